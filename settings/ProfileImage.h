@@ -1,0 +1,52 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The settings file as an image of its lines, read and edited by the rules of the
+// system's private-profile functions, so the transfer program reads what we write.
+// Every line that is not rewritten keeps its bytes, line end included.
+class ProfileImage {
+public:
+    explicit ProfileImage(std::string bytes = {});
+    ProfileImage(const ProfileImage&) = delete; // lines point into Original
+    ProfileImage& operator=(const ProfileImage&) = delete;
+
+    // The value of the first matching key of the first matching section, without
+    // its surrounding blanks and one pair of matching quotes; nothing when absent.
+    std::optional<std::string> read(std::string_view section, std::string_view key) const;
+
+    // Rewrites the entry in its place, or adds it after the section's last entry,
+    // or adds the section at the end. Throws SettingsError for a value that would
+    // break the line structure.
+    void write(std::string_view section, std::string_view key, std::string_view value);
+
+    std::string bytes() const;
+
+private:
+    struct Line {
+        std::string_view text;
+        std::string_view eol;
+    };
+    std::optional<std::size_t> findSection(std::string_view section) const;
+    std::size_t sectionEnd(std::size_t header) const;
+    std::optional<std::size_t> findKey(std::size_t header, std::string_view key) const;
+    std::string_view remember(std::string text);
+    void insertLine(std::size_t at, std::string text);
+    void endLastLine();
+
+    std::string Original;
+    std::deque<std::string> Written; // stable storage for the lines we write
+    std::vector<Line> Lines;
+};
+
+// Throws SettingsError when value holds CR, LF or NUL: such a value would add
+// lines of its own to a file the transfer program trusts.
+void CheckProfileValue(std::string_view key, std::string_view value);
+
+// The text written after "=": quoted when blanks at either end or a pair of
+// matching quotes would otherwise be lost on reading.
+std::string QuoteProfileValue(std::string_view value);

@@ -1,0 +1,104 @@
+#include "UntSettings.h"
+
+#include "FileSystem.h"
+#include "ProfileInteger.h"
+#include "SettingsError.h"
+
+#include <array>
+#include <variant>
+
+namespace {
+
+using TextField = std::string TVelnorSettings::*;
+using CounterField = int32_t TVelnorSettings::*;
+
+// One row per entry, in file order. The start value written by Create and the
+// default used by Load are the same.
+struct Key {
+    const char* Section;
+    const char* Name;
+    std::variant<TextField, CounterField> Field;
+    const char* StartValue;
+};
+
+const std::array<Key, 16> Keys = {{
+    {"Settings", "FTPSunucuIp", &TVelnorSettings::FTPSunucuIp, "192.168.10.11"},
+    {"Settings", "FTPSunucuIp_GW2", &TVelnorSettings::FTPSunucuIp_GW2, "192.168.10.12"},
+    {"Settings", "FTPSunucuIp_GW3", &TVelnorSettings::FTPSunucuIp_GW3, "192.168.10.13"},
+    {"Settings", "FTPSunucuIp_GW4", &TVelnorSettings::FTPSunucuIp_GW4, "0.0.0.0"},
+    {"Settings", "FTPSunucuIp_GW5", &TVelnorSettings::FTPSunucuIp_GW5, "192.168.10.15"},
+    {"Settings", "FTPSunucuPort", &TVelnorSettings::FTPSunucuPort, "21"},
+    {"Settings", "AlinacakDizin", &TVelnorSettings::AlinacakDizin, "inbox/"},
+    {"Settings", "GonderilecekDizin", &TVelnorSettings::GonderilecekDizin, "outbox/"},
+    {"Message", "MessageCounter", &TVelnorSettings::MessageCounter, "10000"},
+    {"Message", "SyntaxIdentifier", &TVelnorSettings::SyntaxIdentifier, "UNOB"},
+    {"Message", "SyntaxVersionNumber", &TVelnorSettings::SyntaxVersionNumber, "1"},
+    {"Message", "MessageVersionNumber", &TVelnorSettings::MessageVersionNumber, "D"},
+    {"Message", "MessageReleaseNumber", &TVelnorSettings::MessageReleaseNumber, "D98"},
+    {"Message", "ControllingAgency", &TVelnorSettings::ControllingAgency, "UN"},
+    {"Message", "OutgoingFileCounter", &TVelnorSettings::OutgoingFileCounter, "101"},
+    {"Message", "IncomingFileCounter", &TVelnorSettings::IncomingFileCounter, "101"},
+}};
+
+int32_t startCounter(const Key& key) { return ProfileStrToIntDef(key.StartValue, 0); }
+
+// Frees the accessor when the operation ends, also by an exception.
+struct AccessorScope {
+    std::unique_ptr<ProfileFile>& Slot;
+    AccessorScope(std::unique_ptr<ProfileFile>& slot, const std::string& fileName) : Slot(slot)
+    {
+        Slot = std::make_unique<ProfileFile>(fileName);
+    }
+    ~AccessorScope() { Slot.reset(); }
+};
+
+} // namespace
+
+TVelnorSettings::TVelnorSettings(const std::string& FileName) : FileName(FileName)
+{
+    if (!FileExists(FileName))
+        WriteStartValues();
+}
+
+TVelnorSettings::~TVelnorSettings() = default;
+
+void TVelnorSettings::WriteStartValues()
+{
+    AccessorScope scope(IniFile, FileName);
+    for (const Key& key : Keys)
+        IniFile->write(key.Section, key.Name, key.StartValue);
+    IniFile->flush();
+}
+
+void TVelnorSettings::Load()
+{
+    AccessorScope scope(IniFile, FileName);
+    for (const Key& key : Keys) {
+        std::optional<std::string> text = IniFile->read(key.Section, key.Name);
+        if (auto field = std::get_if<TextField>(&key.Field)) {
+            std::string value = text ? std::move(*text) : std::string(key.StartValue);
+            if (value.size() > MaxValueLength)
+                value.resize(MaxValueLength);
+            this->*(*field) = std::move(value);
+        } else {
+            int32_t def = startCounter(key);
+            this->*std::get<CounterField>(key.Field) = text ? ProfileStrToIntDef(*text, def) : def;
+        }
+    }
+}
+
+void TVelnorSettings::Save()
+{
+    AccessorScope scope(IniFile, FileName);
+    for (const Key& key : Keys) {
+        auto field = std::get_if<TextField>(&key.Field);
+        if (!field)
+            continue; // the counters are the transfer program's
+        const std::string& value = this->*(*field);
+        if (value.size() > MaxValueLength)
+            throw SettingsError("The value of " + std::string(key.Name) + " is longer than " +
+                                std::to_string(MaxValueLength) + " characters");
+        IniFile->write(key.Section, key.Name, value);
+    }
+    IniFile->flush();
+}

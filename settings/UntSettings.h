@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ProfileFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The product's transfer settings in "VelnorSet.ini". Short-lived: an action
+// creates one, uses it and frees it. The three counters belong to the transfer
+// program: they are written only when the file is created, never by Save.
+class TVelnorSettings {
+public:
+    // Creates the file with the start values when none exists at FileName.
+    explicit TVelnorSettings(const std::string& FileName);
+    ~TVelnorSettings();
+    TVelnorSettings(const TVelnorSettings&) = delete;
+    TVelnorSettings& operator=(const TVelnorSettings&) = delete;
+
+    // Reads all sixteen entries; never fails (missing entries take their defaults).
+    void Load();
+    // Writes the thirteen text entries; throws SettingsError when the file cannot be written.
+    void Save();
+
+    // Longest text Load returns; a longer value would not read back unchanged.
+    static constexpr std::size_t MaxValueLength = 2047;
+
+    std::string FileName;
+    std::unique_ptr<ProfileFile> IniFile; // open only inside Create, Load and Save
+
+    std::string FTPSunucuIp;
+    std::string FTPSunucuIp_GW2;
+    std::string FTPSunucuIp_GW3;
+    std::string FTPSunucuIp_GW4;
+    std::string FTPSunucuIp_GW5;
+    std::string FTPSunucuPort;
+    std::string AlinacakDizin;
+    std::string GonderilecekDizin;
+    int32_t MessageCounter = 0;
+    std::string SyntaxIdentifier;
+    std::string SyntaxVersionNumber;
+    std::string MessageVersionNumber;
+    std::string MessageReleaseNumber;
+    std::string ControllingAgency;
+    int32_t OutgoingFileCounter = 0;
+    int32_t IncomingFileCounter = 0;
+
+private:
+    void WriteStartValues();
+};

@@ -1,0 +1,142 @@
+#include "SettingsError.h"
+#include "TempDir.h"
+#include "UntSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs body in a child process (so limits and identity changes stay there) and
+// returns its exit code; body returns the code.
+template <typename Body> int inChild(Body body)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// 0: refused with exactly "Unable to write to <path>"; 1: no error; 2: another error.
+int saveExpectingRefusal(const std::string& path)
+{
+    try {
+        TVelnorSettings s(path);
+        s.Load();
+        s.FTPSunucuIp = std::string(2000, 'n');
+        s.AlinacakDizin = std::string(2000, 'm');
+        s.Save();
+        return 1;
+    } catch (const SettingsError& e) {
+        return std::string(e.what()) == "Unable to write to " + path ? 0 : 2;
+    }
+}
+
+std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class FileRefusal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.file("VelnorSet.ini");
+        TVelnorSettings create(path);
+        original = ReadBytes(path);
+    }
+    void expectUntouched()
+    {
+        EXPECT_EQ(ReadBytes(path), original);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
+    }
+    TempDir dir;
+    std::string path;
+    std::string original;
+};
+
+// Runs as root in CI: the missing write bit must still bind.
+TEST_F(FileRefusal, ReadOnlyFileIsRefusedEvenForRoot)
+{
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(saveExpectingRefusal(path), 0);
+    expectUntouched();
+}
+
+TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
+{
+    int code = inChild([&] {
+        if (geteuid() == 0) {
+            // root ignores directory permissions: act as an ordinary user
+            chmod(dir.path().c_str(), 0755);
+            chmod(path.c_str(), 0666);
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                return 3;
+        } else {
+            chmod(dir.path().c_str(), 0555);
+        }
+        return saveExpectingRefusal(path);
+    });
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(code, 0);
+    expectUntouched();
+}
+
+TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
+{
+    fs::remove(path);
+    int code = inChild([&] {
+        chmod(dir.path().c_str(), 0555);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 3;
+        try {
+            TVelnorSettings s(path);
+            return 1;
+        } catch (const SettingsError& e) {
+            return std::string(e.what()) == "Unable to write to " + path ? 0 : 2;
+        }
+    });
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+// A full disk mid-write: the old file stays whole and no temporary file is left.
+TEST_F(FileRefusal, FailureWhileWritingLeavesOldFileWhole)
+{
+    int code = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return saveExpectingRefusal(path);
+    });
+    EXPECT_EQ(code, 0);
+    expectUntouched();
+}
+
+TEST_F(FileRefusal, PermissionBitsSurviveTheReplace)
+{
+    chmod(path.c_str(), 0640);
+    TVelnorSettings s(path);
+    s.Load();
+    s.FTPSunucuPort = "2121";
+    s.Save();
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(ReadBytes(path).find("FTPSunucuPort=2121\r\n"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "TempDir.h"
+#include "UntSettings.h"
+#include "SettingsError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string StartFile = "[Settings]\r\n"
+                              "FTPSunucuIp=192.168.10.11\r\n"
+                              "FTPSunucuIp_GW2=192.168.10.12\r\n"
+                              "FTPSunucuIp_GW3=192.168.10.13\r\n"
+                              "FTPSunucuIp_GW4=0.0.0.0\r\n"
+                              "FTPSunucuIp_GW5=192.168.10.15\r\n"
+                              "FTPSunucuPort=21\r\n"
+                              "AlinacakDizin=inbox/\r\n"
+                              "GonderilecekDizin=outbox/\r\n"
+                              "[Message]\r\n"
+                              "MessageCounter=10000\r\n"
+                              "SyntaxIdentifier=UNOB\r\n"
+                              "SyntaxVersionNumber=1\r\n"
+                              "MessageVersionNumber=D\r\n"
+                              "MessageReleaseNumber=D98\r\n"
+                              "ControllingAgency=UN\r\n"
+                              "OutgoingFileCounter=101\r\n"
+                              "IncomingFileCounter=101\r\n";
+
+TEST(TVelnorSettings, NewObjectIsEmpty)
+{
+    TempDir dir;
+    WriteBytes(dir.file("VelnorSet.ini"), "");
+    TVelnorSettings s(dir.file("VelnorSet.ini"));
+    EXPECT_EQ(s.FTPSunucuIp, "");
+    EXPECT_EQ(s.MessageCounter, 0);
+    EXPECT_EQ(s.IniFile, nullptr);
+    EXPECT_EQ(ReadBytes(dir.file("VelnorSet.ini")), ""); // an existing file, even empty, is not touched
+}
+
+TEST(TVelnorSettings, MissingFileIsCreatedWithStartValuesThatLoadBack)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    TVelnorSettings s(path);
+    EXPECT_EQ(ReadBytes(path), StartFile);
+    s.Load();
+    EXPECT_EQ(s.FTPSunucuIp_GW4, "0.0.0.0");
+    EXPECT_EQ(s.FTPSunucuPort, "21");
+    EXPECT_EQ(s.GonderilecekDizin, "outbox/");
+    EXPECT_EQ(s.MessageReleaseNumber, "D98");
+    EXPECT_EQ(s.MessageCounter, 10000);
+    EXPECT_EQ(s.OutgoingFileCounter, 101);
+    EXPECT_EQ(s.IncomingFileCounter, 101);
+    EXPECT_EQ(s.IniFile, nullptr);
+}
+
+TEST(TVelnorSettings, FileLackingKeysGetsOnlyTheMissingTextKeysOnSave)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    WriteBytes(path, "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
+    TVelnorSettings s(path);
+    EXPECT_EQ(ReadBytes(path), "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
+    s.Load();
+    EXPECT_EQ(s.FTPSunucuIp, "10.1.1.1");
+    EXPECT_EQ(s.FTPSunucuIp_GW2, "192.168.10.12");
+    EXPECT_EQ(s.MessageCounter, 10000);
+    EXPECT_EQ(s.OutgoingFileCounter, 7);
+    s.Save();
+    EXPECT_EQ(ReadBytes(path), "[Settings]\r\n"
+                               "FTPSunucuIp=10.1.1.1\r\n"
+                               "FTPSunucuIp_GW2=192.168.10.12\r\n"
+                               "FTPSunucuIp_GW3=192.168.10.13\r\n"
+                               "FTPSunucuIp_GW4=0.0.0.0\r\n"
+                               "FTPSunucuIp_GW5=192.168.10.15\r\n"
+                               "FTPSunucuPort=21\r\n"
+                               "AlinacakDizin=inbox/\r\n"
+                               "GonderilecekDizin=outbox/\r\n"
+                               "[Message]\r\n"
+                               "OutgoingFileCounter=7\r\n"
+                               "SyntaxIdentifier=UNOB\r\n"
+                               "SyntaxVersionNumber=1\r\n"
+                               "MessageVersionNumber=D\r\n"
+                               "MessageReleaseNumber=D98\r\n"
+                               "ControllingAgency=UN\r\n");
+}
+
+struct CounterCase {
+    const char* text;
+    int32_t expected;
+};
+
+class CounterLoadTest : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(CounterLoadTest, MessageCounterFromFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    WriteBytes(path, std::string("[Message]\r\nMessageCounter=") + GetParam().text + "\r\n");
+    TVelnorSettings s(path);
+    s.Load();
+    EXPECT_EQ(s.MessageCounter, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CounterLoadTest,
+                         ::testing::Values(CounterCase{"0x1F", 31}, CounterCase{"$1F", 31},
+                                           CounterCase{"x1F", 31}, CounterCase{"$FFFFFFFF", -1},
+                                           CounterCase{"-5", -5}, CounterCase{"12abc", 10000},
+                                           CounterCase{"2147483648", 10000}, CounterCase{"", 10000},
+                                           CounterCase{" 0x1F ", 31}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(TVelnorSettings, EmptyPortLoadsEmptyAndSavesAsEmptyKey)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    WriteBytes(path, "[Settings]\r\nFTPSunucuPort=\r\n");
+    TVelnorSettings s(path);
+    s.Load();
+    EXPECT_EQ(s.FTPSunucuPort, "");
+    s.Save();
+    EXPECT_NE(ReadBytes(path).find("[Settings]\r\nFTPSunucuPort=\r\n"), std::string::npos);
+    TVelnorSettings again(path);
+    again.Load();
+    EXPECT_EQ(again.FTPSunucuPort, "");
+}
+
+TEST(TVelnorSettings, KeyInOtherLetterCaseIsFoundAndRewrittenInPlace)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    WriteBytes(path, "[SETTINGS]\r\nftpsunucuport=2121\r\nUnknown=x\r\n");
+    TVelnorSettings s(path);
+    s.Load();
+    EXPECT_EQ(s.FTPSunucuPort, "2121");
+    s.FTPSunucuPort = "990";
+    s.Save();
+    EXPECT_EQ(ReadBytes(path), "[SETTINGS]\r\n"
+                               "ftpsunucuport=990\r\n"
+                               "Unknown=x\r\n"
+                               "FTPSunucuIp=192.168.10.11\r\n"
+                               "FTPSunucuIp_GW2=192.168.10.12\r\n"
+                               "FTPSunucuIp_GW3=192.168.10.13\r\n"
+                               "FTPSunucuIp_GW4=0.0.0.0\r\n"
+                               "FTPSunucuIp_GW5=192.168.10.15\r\n"
+                               "AlinacakDizin=inbox/\r\n"
+                               "GonderilecekDizin=outbox/\r\n"
+                               "[Message]\r\n"
+                               "SyntaxIdentifier=UNOB\r\n"
+                               "SyntaxVersionNumber=1\r\n"
+                               "MessageVersionNumber=D\r\n"
+                               "MessageReleaseNumber=D98\r\n"
+                               "ControllingAgency=UN\r\n");
+    EXPECT_EQ(ReadBytes(path).find("FTPSunucuPort"), std::string::npos);
+}
+
+TEST(TVelnorSettings, LongValueIsCutTo2047Characters)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    std::string longValue(3000, 'a');
+    longValue[2046] = 'b';
+    WriteBytes(path, "[Settings]\r\nAlinacakDizin=" + longValue + "\r\n");
+    TVelnorSettings s(path);
+    s.Load();
+    EXPECT_EQ(s.AlinacakDizin, longValue.substr(0, 2047));
+}
+
+TEST(TVelnorSettings, SaveRefusesValueThatWouldNotReadBackAndWritesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    TVelnorSettings s(path);
+    s.Load();
+    s.FTPSunucuIp = "changed";
+    s.ControllingAgency = std::string(2048, 'x');
+    EXPECT_THROW(s.Save(), SettingsError);
+    s.ControllingAgency = "UN\r\n[Message]\r\nMessageCounter=1";
+    EXPECT_THROW(s.Save(), SettingsError);
+    EXPECT_EQ(ReadBytes(path), StartFile);
+    EXPECT_EQ(s.IniFile, nullptr);
+}
+
+TEST(TVelnorSettings, SaveKeepsUnknownLinesAndCountersAdvancedMeanwhile)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    const std::string head = "; written by hand\n[Transfer]\nLogLevel = 3\n";
+    WriteBytes(path, head + StartFile + "[Extra]\r\nZ=1");
+    TVelnorSettings s(path);
+    s.Load();
+    // The transfer program advances a counter while the window is open.
+    std::string onDisk = ReadBytes(path);
+    onDisk.replace(onDisk.find("MessageCounter=10000"), 20, "MessageCounter=10042");
+    WriteBytes(path, onDisk);
+    s.FTPSunucuIp_GW3 = " 10.0.0.3 ";
+    s.MessageCounter = 1; // never written back
+    s.Save();
+    std::string expected = onDisk;
+    expected.replace(expected.find("FTPSunucuIp_GW3=192.168.10.13"), 29, "FTPSunucuIp_GW3=\" 10.0.0.3 \"");
+    EXPECT_EQ(ReadBytes(path), expected + "\r\n");
+    TVelnorSettings again(path);
+    again.Load();
+    EXPECT_EQ(again.FTPSunucuIp_GW3, " 10.0.0.3 ");
+    EXPECT_EQ(again.MessageCounter, 10042);
+}
+
+TEST(TVelnorSettings, UnreadableOrMissingFileLoadsDefaults)
+{
+    TempDir dir;
+    TVelnorSettings s(dir.file("VelnorSet.ini"));
+    std::filesystem::remove(dir.file("VelnorSet.ini"));
+    s.Load();
+    EXPECT_EQ(s.SyntaxIdentifier, "UNOB");
+    EXPECT_EQ(s.IncomingFileCounter, 101);
+}
+
+} // namespace
