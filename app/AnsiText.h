@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// Text crosses between the settings file's Windows-1254 bytes and the edit boxes here.
+QString FromAnsi(const std::string& bytes);
+
+// Throws with a message naming the box (boxName) when the text holds a character
+// that the code page cannot store, or a line break, so nothing is silently altered.
+std::string ToAnsi(const QString& text, const QString& boxName);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The application's title: the executable's file name up to its first ".", every
+// letter after the first in lower case ("VELNORSET.EXE" -> "Velnorset").
+QString TitleFromExecutableName(const QString& path);
+
+// The title the boxes show; set once at start-up from the executable.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// "VelnorSet.ini" in the executable's directory, wherever the program was started from.
+QString SettingsFilePath();

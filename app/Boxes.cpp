@@ -1,0 +1,66 @@
+#include "Boxes.h"
+
+#include "AppTitle.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Boxes {
+namespace {
+
+Handler& handler()
+{
+    static Handler current;
+    return current;
+}
+
+// Parentless boxes are centred on the screen and block the whole application.
+QMessageBox* makeBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(icon, title, text);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    return box;
+}
+
+} // namespace
+
+void SetHandler(Handler h) { handler() = std::move(h); }
+
+bool Confirm(const QString& question)
+{
+    if (handler())
+        return handler()({Kind::Confirmation, QStringLiteral("Onay"), question});
+    std::unique_ptr<QMessageBox> box(makeBox(QMessageBox::Question, QStringLiteral("Onay"), question));
+    QPushButton* ok = box->addButton(QStringLiteral("TAMAM"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Vazgeç"), QMessageBox::RejectRole);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(cancel);
+    box->exec();
+    return box->clickedButton() == ok;
+}
+
+void Inform(const QString& text)
+{
+    if (handler()) {
+        handler()({Kind::Information, ApplicationTitle(), text});
+        return;
+    }
+    std::unique_ptr<QMessageBox> box(makeBox(QMessageBox::NoIcon, ApplicationTitle(), text));
+    QPushButton* ok = box->addButton(QStringLiteral("TAMAM"), QMessageBox::AcceptRole);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    box->exec();
+}
+
+void ShowError(const QString& text)
+{
+    if (handler()) {
+        handler()({Kind::Error, ApplicationTitle(), text});
+        return;
+    }
+    std::unique_ptr<QMessageBox> box(makeBox(QMessageBox::Critical, ApplicationTitle(), text));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->exec();
+}
+
+} // namespace Boxes

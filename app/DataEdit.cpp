@@ -1,0 +1,56 @@
+#include "DataEdit.h"
+
+#include "ErrorGuard.h"
+
+DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setReadOnly(true);
+    connect(this, &QLineEdit::textEdited, this, &DataEdit::Typed);
+}
+
+void DataEdit::SetField(const std::string& field)
+{
+    Bound = field;
+    Refresh();
+}
+
+void DataEdit::SetMasked()
+{
+    setEchoMode(QLineEdit::Password); // the application's style draws "*"
+}
+
+void DataEdit::Refresh()
+{
+    Dataset* data = Data();
+    const Field* field = data && data->Active() ? data->FindField(Bound) : nullptr;
+    bool editing = data && (data->State() == DatasetState::Insert || data->State() == DatasetState::Edit);
+    setReadOnly(!field || !editing);
+    setMaxLength(field && field->Size > 0 ? static_cast<int>(field->Size) : 32767);
+    QString shown = field ? QString::fromStdString(data->FieldAsString(Bound)) : QString();
+    if (shown != text())
+        setText(shown);
+}
+
+void DataEdit::FieldChanged(const std::string& field)
+{
+    if (field == Bound)
+        Refresh();
+}
+
+bool DataEdit::FocusField(const std::string& field)
+{
+    if (field != Bound || !isVisible())
+        return false;
+    setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+// Each keystroke reaches the dataset at once, so nothing waits to be handed over before a store.
+void DataEdit::Typed(const QString& text)
+{
+    Dataset* data = Data();
+    if (!data)
+        return;
+    if (!Guarded([&] { data->SetFieldValue(Bound, text.toStdString()); }))
+        Refresh();
+}

@@ -1,0 +1,203 @@
+#include "DataGrid.h"
+
+#include "ErrorGuard.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+enum class Indicator { None, Current, Editing, Inserting };
+
+// The row indicator's marks, drawn rather than taken from a font that may lack them.
+QPixmap indicatorPixmap(Indicator kind)
+{
+    QPixmap pixmap(9, 9);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    if (kind == Indicator::Current) {
+        const QPointF tip[] = {{2, 0.5}, {7, 4.5}, {2, 8.5}};
+        p.drawPolygon(tip, 3);
+    } else if (kind == Indicator::Editing) {
+        p.setPen(QPen(Qt::black, 1.2));
+        p.drawLine(QPointF(4.5, 0.5), QPointF(4.5, 8.5));
+        p.drawLine(QPointF(2.5, 0.5), QPointF(6.5, 0.5));
+        p.drawLine(QPointF(2.5, 8.5), QPointF(6.5, 8.5));
+    } else if (kind == Indicator::Inserting) {
+        p.setPen(QPen(Qt::black, 1.2));
+        p.drawLine(QPointF(4.5, 0.5), QPointF(4.5, 8.5));
+        p.drawLine(QPointF(0.8, 2.5), QPointF(8.2, 6.5));
+        p.drawLine(QPointF(0.8, 6.5), QPointF(8.2, 2.5));
+    }
+    return pixmap;
+}
+
+} // namespace
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(DataGrid* grid) : QAbstractTableModel(grid), Grid(grid) {}
+
+    std::string Field;
+    QString Title;
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        Dataset* data = Grid->Data();
+        return parent.isValid() || !data || !data->Active() ? 0 : static_cast<int>(data->RowCount());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return QString::fromStdString(Grid->Data()->RowValue(static_cast<std::size_t>(index.row()), Field));
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal)
+            return role == Qt::DisplayRole ? QVariant(Title) : QVariant();
+        if (role != Qt::DecorationRole)
+            return {};
+        return indicatorPixmap(indicatorFor(static_cast<std::size_t>(section)));
+    }
+
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void RowValueChanged(int row) { emit dataChanged(index(row, 0), index(row, 0)); }
+    void IndicatorsChanged()
+    {
+        if (int rows = rowCount({}))
+            emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+    }
+
+private:
+    Indicator indicatorFor(std::size_t row) const
+    {
+        Dataset* data = Grid->Data();
+        if (!data || data->CurrentRow() != row)
+            return Indicator::None;
+        switch (data->State()) {
+        case DatasetState::Insert:
+            return Indicator::Inserting;
+        case DatasetState::Edit:
+            return Indicator::Editing;
+        default:
+            return Indicator::Current;
+        }
+    }
+
+    DataGrid* Grid;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), Model(new GridModel(this))
+{
+    setModel(Model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false); // Tab leaves the grid for the next control
+    setWordWrap(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionsMovable(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(17);
+    verticalHeader()->setFixedWidth(13);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionsClickable(false);
+    // The selected row stays marked while another control has the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(pal);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::SetColumn(const std::string& field, const QString& title, int width)
+{
+    Model->Field = field;
+    Model->Title = title;
+    Reload();
+    setColumnWidth(0, width);
+}
+
+void DataGrid::Reload()
+{
+    Model->Reset();
+    FollowCurrentRow();
+}
+
+void DataGrid::FollowCurrentRow()
+{
+    Dataset* data = Data();
+    auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+    Following = true;
+    if (row) {
+        QModelIndex index = Model->index(static_cast<int>(*row), 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    } else {
+        selectionModel()->clear();
+    }
+    Following = false;
+    Model->IndicatorsChanged();
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    Dataset* data = Data();
+    if (Following || !data || !current.isValid())
+        return;
+    auto row = static_cast<std::size_t>(current.row());
+    if (data->CurrentRow() != row)
+        Guarded([&] { data->MoveTo(row); });
+    // A refused move (a pending row that cannot be stored) leaves the dataset where it was.
+    if (data->CurrentRow() != row)
+        FollowCurrentRow();
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+// A new row nobody typed into is dropped when the operator moves on to another
+// control of this window; not when a dialog of ours takes the focus to fill it in.
+void DataGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    Dataset* data = Data();
+    QWidget* next = QApplication::focusWidget();
+    bool sameWindow = next && next->window() == window();
+    if (data && sameWindow && data->State() == DatasetState::Insert && !data->Modified())
+        Guarded([&] { data->Cancel(); });
+}
+
+void DataGrid::ActiveChanged() { Reload(); }
+void DataGrid::RowsChanged() { Reload(); }
+void DataGrid::StateChanged() { Model->IndicatorsChanged(); }
+void DataGrid::Scrolled() { FollowCurrentRow(); }
+
+void DataGrid::FieldChanged(const std::string& field)
+{
+    Dataset* data = Data();
+    if (field == Model->Field && data && data->CurrentRow())
+        Model->RowValueChanged(static_cast<int>(*data->CurrentRow()));
+}

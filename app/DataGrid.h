@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QTableView>
+
+class GridModel;
+
+// A read-only grid over a dataset: one column per bound field, a row indicator,
+// whole-row selection. Clicks, arrows and page keys move the dataset's current row;
+// rows change only through the dataset.
+class DataGrid : public QTableView, public DataLink {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // The one field shown, its column title and width in pixels.
+    void SetColumn(const std::string& field, const QString& title, int width);
+
+signals:
+    // Any double-click, also on an empty grid, where there is no cell to click.
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void ActiveChanged() override;
+    void StateChanged() override;
+    void RowsChanged() override;
+    void Scrolled() override;
+    void FieldChanged(const std::string& field) override;
+    void Reload();
+    void FollowCurrentRow();
+
+    GridModel* Model;
+    bool Following = false; // true while the view is being moved to the dataset's row
+};

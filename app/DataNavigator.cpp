@@ -1,0 +1,120 @@
+#include "DataNavigator.h"
+
+#include "ErrorGuard.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+// A bar beside the arrow marks the buttons that go to either end.
+QIcon navigatorGlyph(DataNavigator::Button which)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    bool back = which == DataNavigator::First || which == DataNavigator::Prior;
+    bool toEnd = which == DataNavigator::First || which == DataNavigator::Last;
+    if (back) {
+        const QPointF arrow[] = {{5, 8}, {11, 3}, {11, 13}};
+        p.drawPolygon(arrow, 3);
+        if (toEnd)
+            p.drawRect(QRectF(3, 3, 2, 10));
+    } else {
+        const QPointF arrow[] = {{11, 8}, {5, 3}, {5, 13}};
+        p.drawPolygon(arrow, 3);
+        if (toEnd)
+            p.drawRect(QRectF(11, 3, 2, 10));
+    }
+    return QIcon(pixmap); // the style greys it when the button is off
+}
+
+} // namespace
+
+DataNavigator::DataNavigator(QWidget* parent) : QWidget(parent)
+{
+    const char* hints[] = {"İlk kayıt", "Önceki kayıt", "Sonraki kayıt", "Son kayıt"};
+    for (int i = 0; i < 4; ++i) {
+        auto which = static_cast<Button>(i);
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("NavButton%1").arg(i));
+        button->setIcon(navigatorGlyph(which));
+        button->setToolTip(QString::fromUtf8(hints[i]));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRepeat(which == Prior || which == Next);
+        connect(button, &QToolButton::clicked, this, [this, which] { Press(which); });
+        Buttons[i] = button;
+    }
+    setFocusPolicy(Qt::TabFocus);
+    UpdateButtons();
+}
+
+void DataNavigator::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    int x = 0;
+    for (int i = 0; i < 4; ++i) {
+        int right = width() * (i + 1) / 4;
+        Buttons[i]->setGeometry(x, 0, right - x, height());
+        x = right;
+    }
+}
+
+void DataNavigator::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Home:
+        Press(First);
+        break;
+    case Qt::Key_Left:
+        Press(Prior);
+        break;
+    case Qt::Key_Right:
+        Press(Next);
+        break;
+    case Qt::Key_End:
+        Press(Last);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DataNavigator::Press(Button which)
+{
+    Dataset* data = Data();
+    if (!data || !Buttons[which]->isEnabled())
+        return;
+    Guarded([&] {
+        switch (which) {
+        case First:
+            data->First();
+            break;
+        case Prior:
+            data->Prior();
+            break;
+        case Next:
+            data->Next();
+            break;
+        case Last:
+            data->Last();
+            break;
+        }
+    });
+}
+
+void DataNavigator::UpdateButtons()
+{
+    Dataset* data = Data();
+    bool active = data && data->Active();
+    bool up = active && !data->Bof();
+    bool down = active && !data->Eof();
+    Buttons[First]->setEnabled(up);
+    Buttons[Prior]->setEnabled(up);
+    Buttons[Next]->setEnabled(down);
+    Buttons[Last]->setEnabled(down);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QToolButton;
+
+// First, prior, next and last over a dataset. The first two are off while the
+// dataset stands at its beginning, the last two while it stands at its end.
+class DataNavigator : public QWidget, public DataLink {
+    Q_OBJECT
+public:
+    explicit DataNavigator(QWidget* parent = nullptr);
+
+    enum Button { First, Prior, Next, Last };
+    QToolButton* ButtonAt(Button which) const { return Buttons[which]; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ActiveChanged() override { UpdateButtons(); }
+    void StateChanged() override { UpdateButtons(); }
+    void RowsChanged() override { UpdateButtons(); }
+    void Scrolled() override { UpdateButtons(); }
+    void UpdateButtons();
+    void Press(Button which);
+
+    std::array<QToolButton*, 4> Buttons{};
+};

@@ -1,0 +1,62 @@
+#include "DataSource.h"
+
+#include <algorithm>
+
+DataLink::~DataLink()
+{
+    if (Link)
+        std::erase(Link->Links, this);
+}
+
+void DataLink::SetDataSource(DataSource* source)
+{
+    if (Link)
+        std::erase(Link->Links, this);
+    Link = source;
+    if (Link)
+        Link->Links.push_back(this);
+    ActiveChanged(); // show what the new source holds
+}
+
+Dataset* DataLink::Data() const { return Link ? Link->Data() : nullptr; }
+
+DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent), Set(dataset)
+{
+    Set->AddObserver(this);
+}
+
+DataSource::~DataSource()
+{
+    Set->RemoveObserver(this);
+    for (DataLink* link : Links)
+        link->Link = nullptr;
+}
+
+// A link may unbind itself while being told; walk a copy.
+template <typename Call> void DataSource::ForEachLink(Call call)
+{
+    std::vector<DataLink*> links = Links;
+    for (DataLink* link : links) {
+        if (std::find(Links.begin(), Links.end(), link) != Links.end())
+            call(link);
+    }
+}
+
+void DataSource::ActiveChanged() { ForEachLink([](DataLink* l) { l->ActiveChanged(); }); }
+void DataSource::StateChanged() { ForEachLink([](DataLink* l) { l->StateChanged(); }); }
+void DataSource::RowsChanged() { ForEachLink([](DataLink* l) { l->RowsChanged(); }); }
+void DataSource::Scrolled() { ForEachLink([](DataLink* l) { l->Scrolled(); }); }
+void DataSource::FieldChanged(const std::string& field)
+{
+    ForEachLink([&](DataLink* l) { l->FieldChanged(field); });
+}
+void DataSource::UpdateRecord() { ForEachLink([](DataLink* l) { l->UpdateRecord(); }); }
+
+bool DataSource::FocusField(const std::string& field)
+{
+    for (DataLink* link : std::vector<DataLink*>(Links)) {
+        if (link->FocusField(field))
+            return true;
+    }
+    return false;
+}

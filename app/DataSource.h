@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Dataset.h"
+
+#include <QObject>
+
+#include <vector>
+
+class DataSource;
+
+// What a data-aware widget hears from its data source; the same calls the dataset
+// makes, so a widget re-reads what it shows after each.
+class DataLink : public DatasetObserver {
+public:
+    DataLink() = default;
+    DataLink(const DataLink&) = delete;
+    DataLink& operator=(const DataLink&) = delete;
+    ~DataLink() override;
+
+    void SetDataSource(DataSource* source);
+    DataSource* Source() const { return Link; }
+    // Null while unbound, or after the data source has gone.
+    Dataset* Data() const;
+
+private:
+    friend class DataSource;
+    DataSource* Link = nullptr;
+};
+
+// Joins one dataset to the widgets that show it. It is the dataset's only observer
+// for all of them, so widgets never outlive their registration: when the data
+// source goes (before the form's children do), every link simply forgets it.
+class DataSource : public QObject, public DatasetObserver {
+public:
+    explicit DataSource(Dataset* dataset, QObject* parent = nullptr);
+    ~DataSource() override;
+
+    Dataset* Data() const { return Set; }
+
+    void ActiveChanged() override;
+    void StateChanged() override;
+    void RowsChanged() override;
+    void Scrolled() override;
+    void FieldChanged(const std::string& field) override;
+    void UpdateRecord() override;
+    bool FocusField(const std::string& field) override;
+
+private:
+    friend class DataLink;
+    template <typename Call> void ForEachLink(Call call);
+
+    Dataset* Set;
+    std::vector<DataLink*> Links;
+};

@@ -1,0 +1,25 @@
+#include "ErrorGuard.h"
+
+#include "Boxes.h"
+
+#include <stdexcept>
+
+QString WithFullStop(const QString& text)
+{
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        return text + QLatin1Char('.');
+    return text;
+}
+
+void ReportException(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unexpected error");
+    }
+    Boxes::ShowError(WithFullStop(text));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class QLineEdit;
+class QWidget;
+
+// The look the windows share: "MS Sans Serif" at 11 pixels (the nearest sans-serif
+// where it is missing), a fixed dialog frame, and the read-only counter boxes.
+void ApplyFormFont(QWidget* form);
+void SetFixedDialogFrame(QWidget* form);
+void CenterOnScreen(QWidget* window);
+// Cannot be changed, skipped by Tab, a flat line for a border, tooltip colours.
+void MakeCounterBox(QLineEdit* box);
+// The application's style: the platform's, with the tighter tabs of the original
+// look and "*" as the password character.
+void InstallApplicationStyle();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DataSource.h"
+#include "Dataset.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TfrmAyarMain;
+}
+
+// The main window: the settings pages, the users page and the About page.
+class TfrmAyarMain : public QWidget {
+    Q_OBJECT
+public:
+    // settingsPath is the settings file beside the executable; tests pass another.
+    explicit TfrmAyarMain(const QString& settingsPath, QWidget* parent = nullptr);
+    ~TfrmAyarMain() override;
+
+    // True while the user dialog is open for a new user, false for an edit.
+    bool YeniKayit = false;
+    Dataset TableUser;
+    DataSource DataSource1; // after TableUser: it unregisters before the table goes
+
+    void FormCreate();
+    void FormClose();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FillSettings();
+    void OpenUserDialog(bool newUser);
+
+    QString SettingsPath;
+    std::unique_ptr<Ui::TfrmAyarMain> ui;
+};

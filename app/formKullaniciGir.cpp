@@ -1,0 +1,60 @@
+#include "formKullaniciGir.h"
+
+#include "ErrorGuard.h"
+#include "FormStyle.h"
+#include "formAyarMain.h"
+#include "ui_formKullaniciGir.h"
+
+#include <QPushButton>
+
+TfrmKullaniciGir::TfrmKullaniciGir(TfrmAyarMain* owner)
+    : QDialog(owner), Owner(owner), ui(std::make_unique<Ui::TfrmKullaniciGir>()), DataSource1(&owner->TableUser)
+{
+    ui->setupUi(this);
+    ApplyFormFont(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    DataSource1.setObjectName(QStringLiteral("DataSource1"));
+    const std::pair<DataEdit*, const char*> boxes[] = {
+        {ui->DBEdit1, "EDIKODU"}, {ui->DBEdit2, "EDISIFRESI"}, {ui->DBEdit3, "MESAJSIFRESI"}};
+    for (auto [box, field] : boxes) {
+        box->SetDataSource(&DataSource1);
+        box->SetField(field);
+    }
+    ui->DBEdit2->SetMasked();
+    ui->DBEdit3->SetMasked();
+
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
+    connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+    Guarded([this] { FormCreate(); });
+}
+
+TfrmKullaniciGir::~TfrmKullaniciGir() = default;
+
+void TfrmKullaniciGir::FormCreate()
+{
+    if (Owner->YeniKayit)
+        Owner->TableUser.Append();
+    else
+        Owner->TableUser.Edit();
+}
+
+void TfrmKullaniciGir::BitBtn1Click()
+{
+    Owner->TableUser.Post();
+    done(QDialog::Accepted);
+}
+
+void TfrmKullaniciGir::BitBtn2Click()
+{
+    Owner->TableUser.Cancel();
+    done(QDialog::Rejected);
+}
+
+// Esc and the frame's close box act as "&Kapat", so no row is left pending
+// behind a dialog that is gone.
+void TfrmKullaniciGir::reject()
+{
+    Guarded([this] { BitBtn2Click(); });
+}
