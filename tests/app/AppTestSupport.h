@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Boxes.h"
+#include "TempWorkDir.h"
+#include "UserDb.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <string>
+
+// Every box the code under test shows is recorded here instead of on screen;
+// confirmations take their answers from Answers, in order ("Vazgeç" when it runs out).
+class BoxRecorder {
+public:
+    BoxRecorder()
+    {
+        Boxes::SetHandler([this](const Boxes::Shown& box) {
+            Shown.append(box);
+            return Answers.isEmpty() ? false : Answers.takeFirst();
+        });
+    }
+    ~BoxRecorder() { Boxes::SetHandler({}); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Boxes::Shown& box : Shown)
+            texts << box.text;
+        return texts;
+    }
+
+    QList<Boxes::Shown> Shown;
+    QList<bool> Answers;
+};
+
+// A working directory holding an empty user table, and the settings path beside it.
+class Workplace {
+public:
+    Workplace() { CreateUserTable(Dir / "user.db"); }
+    QString SettingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
+    std::string Path(const std::string& name) const { return (Dir / name).string(); }
+
+    TempWorkDir Dir;
+};
+
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void SetFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}

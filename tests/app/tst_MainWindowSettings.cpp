@@ -1,0 +1,244 @@
+#include "AppTestSupport.h"
+#include "FormStyle.h"
+#include "formAyarMain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Fixture = [] {
+    QFile file(QStringLiteral(VELNOR_TEST_DATA "/VelnorSet.fixture.ini"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}();
+
+QLineEdit* Box(QWidget& window, const char* name)
+{
+    auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (!box)
+        qFatal("no box %s", name);
+    return box;
+}
+
+void Click(QWidget& window, const char* button)
+{
+    window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
+} // namespace
+
+class tst_MainWindowSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallApplicationStyle(); }
+
+    void fixtureShowsInTheRightBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("GW1") << "EditFTPSunucuIp" << "10.1.1.1";
+        QTest::newRow("GW2") << "EditFTPSunucuIp_GW2" << "10.1.1.2";
+        QTest::newRow("GW3") << "EditFTPSunucuIp_GW3" << "10.1.1.3";
+        QTest::newRow("GW4") << "EditFTPSunucuIp_GW4" << "10.1.1.4";
+        QTest::newRow("GW5") << "EditFTPSunucuIp_GW5" << "10.1.1.5";
+        QTest::newRow("port") << "EditFTPSunucuPort" << "2121";
+        QTest::newRow("inbox") << "EditTCGBAlinacakDosya" << "/gelen/CUSRES";
+        QTest::newRow("outbox, Turkish letters") << "EditFTPSunucudakiAdi" << "/gönderilen/İş";
+        QTest::newRow("message counter, signed") << "EditMessageCounter" << "-5";
+        QTest::newRow("syntax id") << "EditSyntaxIdentifier" << "UNOC";
+        QTest::newRow("syntax version") << "EditSyntaxVersionNumber" << "3";
+        QTest::newRow("message version") << "EditMessageVersionNumber" << "D";
+        QTest::newRow("release") << "EditMessageReleaseNumber" << "D96B";
+        QTest::newRow("agency") << "EditControllingAgency" << "UN";
+        QTest::newRow("outgoing, hex") << "EditOutgoingFileCounter" << "31";
+        QTest::newRow("incoming") << "EditIncomingFileCounter" << "77";
+    }
+    void fixtureShowsInTheRightBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), Fixture);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
+        QVERIFY(boxes.Shown.isEmpty());
+        QVERIFY(window.TableUser.Active());
+    }
+
+    void firstStartCreatesTheFileAndShowsStartValues()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QVERIFY(FileBytes(place.SettingsPath()).startsWith("[Settings]\r\nFTPSunucuIp="));
+        QCOMPARE(Box(window, "EditMessageCounter")->text(), QStringLiteral("10000"));
+        QCOMPARE(Box(window, "EditOutgoingFileCounter")->text(), QStringLiteral("101"));
+        QCOMPARE(Box(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
+        QCOMPARE(Box(window, "EditFTPSunucuPort")->text(), QStringLiteral("21"));
+    }
+
+    // The transfer program advances a counter while the window is open; saving
+    // writes the thirteen boxes into the file as it is then and leaves the counters.
+    void saveWritesTheThirteenKeysAndLeavesCounters()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), Fixture);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QByteArray advanced = FileBytes(place.SettingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
+        SetFileBytes(place.SettingsPath(), advanced);
+        Box(window, "EditFTPSunucuIp_GW2")->setText(QStringLiteral("172.16.0.2"));
+        Box(window, "EditTCGBAlinacakDosya")->setText(QStringLiteral(" /gelen/ş "));
+        Box(window, "EditControllingAgency")->setText(QStringLiteral("UN/ECE"));
+        Box(window, "EditMessageCounter")->setText(QStringLiteral("1")); // read-only box, never read
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+
+        QByteArray expected = advanced;
+        expected.replace("FTPSunucuIp_GW2=10.1.1.2", "FTPSunucuIp_GW2=172.16.0.2")
+            .replace("AlinacakDizin=/gelen/CUSRES", "AlinacakDizin=\" /gelen/\xfe \"")
+            .replace("ControllingAgency=UN\r\n", "ControllingAgency=UN/ECE\r\n");
+        QCOMPARE(FileBytes(place.SettingsPath()), expected);
+        QCOMPARE(boxes.Shown.size(), 2);
+        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Confirmation);
+        QCOMPARE(boxes.Shown[0].title, QStringLiteral("Onay"));
+        QCOMPARE(boxes.Shown[0].text, QStringLiteral("Bilgiler kaydedilsin mi?"));
+        QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Information);
+        QCOMPARE(boxes.Shown[1].text, QStringLiteral("Bilgiler kaydedildi..."));
+    }
+
+    void vazgecLeavesTheFileByteIdentical()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), Fixture);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("1.2.3.4"));
+        boxes.Answers << false;
+        Click(window, "BitBtn1");
+        QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
+    }
+
+    void fileDeletedWhileOpenIsRecreatedThenSaved()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), Fixture);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QFile::remove(place.SettingsPath());
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        QByteArray saved = FileBytes(place.SettingsPath());
+        QVERIFY(saved.contains("\r\nFTPSunucuIp_GW4=10.1.1.4\r\n"));
+        QVERIFY(saved.contains("\r\nGonderilecekDizin=/g\xf6nderilen/\xdd\xfe\r\n"));
+        QVERIFY(saved.contains("\r\nMessageCounter=10000\r\n"));
+        QVERIFY(saved.contains("\r\nIncomingFileCounter=101\r\n"));
+        QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+    }
+
+    void readOnlyFileIsReportedAndEditsStay()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), Fixture);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        chmod(place.SettingsPath().toLocal8Bit().constData(), 0444);
+        Box(window, "EditFTPSunucuIp_GW5")->setText(QStringLiteral("10.9.9.9"));
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        QCOMPARE(boxes.Shown.size(), 2);
+        QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
+        QCOMPARE(boxes.Shown[1].text, QStringLiteral("Unable to write to %1.").arg(place.SettingsPath()));
+        QCOMPARE(Box(window, "EditFTPSunucuIp_GW5")->text(), QStringLiteral("10.9.9.9"));
+        QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
+        // The operator makes the file writable and tries again.
+        chmod(place.SettingsPath().toLocal8Bit().constData(), 0644);
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        QVERIFY(FileBytes(place.SettingsPath()).contains("FTPSunucuIp_GW5=10.9.9.9\r\n"));
+    }
+
+    void emptiedAddressSavesEmptyAndReadsBackEmpty()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        {
+            TfrmAyarMain window(place.SettingsPath());
+            Box(window, "EditFTPSunucuIp_GW3")->clear();
+            boxes.Answers << true;
+            Click(window, "BitBtn1");
+        }
+        QVERIFY(FileBytes(place.SettingsPath()).contains("\r\nFTPSunucuIp_GW3=\r\n"));
+        TfrmAyarMain again(place.SettingsPath());
+        QCOMPARE(Box(again, "EditFTPSunucuIp_GW3")->text(), QString());
+    }
+
+    void textTheFileCannotHoldIsRefusedNamingTheBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("cyrillic") << "EditFTPSunucuIp_GW3" << "10.0.0.Ж" << "\"GW3\"";
+        QTest::newRow("emoji") << "EditSyntaxIdentifier" << "UN😀" << "\"Syntax Identifier\"";
+        QTest::newRow("line break") << "EditFTPSunucudakiAdi" << "out\nMessageCounter=1"
+                                    << "\"Gönderilecek Dizin (CUSDEC)\"";
+    }
+    void textTheFileCannotHoldIsRefusedNamingTheBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), Fixture);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("10.7.7.7"));
+        Box(window, box.toLatin1().constData())->setText(text);
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        QCOMPARE(boxes.Shown.size(), 2);
+        QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
+        QVERIFY2(boxes.Shown[1].text.contains(named), qPrintable(boxes.Shown[1].text));
+        QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
+        QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
+    }
+
+    // A settings file that cannot be created stops the rest of start-up, but the window opens.
+    void startUpErrorSkipsTheRestOfFormCreate()
+    {
+        Workplace place;
+        const QString path = QString::fromStdString(place.Path("no-such-directory/VelnorSet.ini"));
+        BoxRecorder boxes;
+        TfrmAyarMain window(path);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Unable to write to %1.").arg(path)});
+        QCOMPARE(Box(window, "EditFTPSunucuIp")->text(), QString());
+        QCOMPARE(Box(window, "EditMessageCounter")->text(), QString());
+        QVERIFY(!window.TableUser.Active()); // the table is not opened after the error
+    }
+
+    void enterAsksToSaveAndEscCloses()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLineEdit* box = Box(window, "EditTCGBAlinacakDosya");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.TableUser.Active());
+    }
+};
+
+QTEST_MAIN(tst_MainWindowSettings)
+#include "tst_MainWindowSettings.moc"
