@@ -1,0 +1,377 @@
+#include "AppTestSupport.h"
+#include "DataEdit.h"
+#include "DataGrid.h"
+#include "DataNavigator.h"
+#include "FormStyle.h"
+#include "formAyarMain.h"
+#include "formKullaniciGir.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+QPushButton* Button(QWidget& window, const char* name)
+{
+    return window.findChild<QPushButton*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)
+               ?: window.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+DataEdit* Edit(QWidget& dialog, const char* name) { return dialog.findChild<DataEdit*>(QString::fromLatin1(name)); }
+
+// The dialog is modal: what the operator does in it runs once it is up, from the event loop.
+// Returns after the dialog has gone; Acted tells whether the steps ran at all.
+struct DialogSession {
+    std::function<void(TfrmKullaniciGir&)> Steps;
+    bool Acted = false;
+
+    void Run(const std::function<void()>& open)
+    {
+        QTimer::singleShot(0, [this] { Act(); });
+        open();
+    }
+    void Act()
+    {
+        auto* dialog = qobject_cast<TfrmKullaniciGir*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, [this] { Act(); });
+            return;
+        }
+        Acted = true;
+        Steps(*dialog);
+        // Whatever the steps left open is closed through "&Kapat", so the test never hangs.
+        if (dialog->isVisible())
+            Button(*dialog, "BitBtn2")->click();
+    }
+};
+
+void TypeInto(TfrmKullaniciGir& dialog, const char* box, const QString& text)
+{
+    DataEdit* edit = Edit(dialog, box);
+    edit->setFocus();
+    // keyClicks knows ASCII only; Turkish letters go as key events carrying their text.
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void FillAndSave(TfrmKullaniciGir& dialog, const QString& code, const QString& ftp, const QString& message)
+{
+    for (auto [box, text] : {std::pair{"DBEdit1", code}, {"DBEdit2", ftp}, {"DBEdit3", message}}) {
+        Edit(dialog, box)->selectAll();
+        TypeInto(dialog, box, text);
+    }
+    Button(dialog, "BitBtn1")->click();
+}
+
+using Users = std::vector<UserRow>;
+
+} // namespace
+
+class tst_UsersPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallApplicationStyle(); }
+
+    void addEditAndDeleteThroughTheButtons()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        const auto db = place.Dir / "user.db";
+
+        DialogSession add{[](TfrmKullaniciGir& d) { FillAndSave(d, "TR0001", "ftp-şifre", "msg"); }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QVERIFY(add.Acted);
+        QCOMPARE(StoredUsers(db), (Users{{"TR0001", "ftp-şifre", "msg"}}));
+
+        DialogSession edit{[](TfrmKullaniciGir& d) {
+            QCOMPARE(Edit(d, "DBEdit1")->text(), QStringLiteral("TR0001"));
+            Edit(d, "DBEdit2")->selectAll();
+            TypeInto(d, "DBEdit2", "yeni");
+            Button(d, "BitBtn1")->click();
+        }};
+        edit.Run([&] { Button(window, "BitBtn4")->click(); });
+        QCOMPARE(StoredUsers(db), (Users{{"TR0001", "yeni", "msg"}}));
+        QVERIFY(!window.YeniKayit);
+
+        boxes.Answers << false;
+        Button(window, "BitBtn5")->click();
+        QCOMPARE(StoredUsers(db).size(), 1u);
+        boxes.Answers << true;
+        Button(window, "BitBtn5")->click();
+        QVERIFY(StoredUsers(db).empty());
+        QCOMPARE(boxes.Texts(), (QStringList{QStringLiteral("TR0001 EDI kodunu silmek istiyor musunuz?"),
+                                             QStringLiteral("TR0001 EDI kodunu silmek istiyor musunuz?")}));
+        QCOMPARE(boxes.Shown[0].title, QStringLiteral("Onay"));
+    }
+
+    void newUserStaysCurrentAtItsPlaceInKeyOrder()
+    {
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"C", "3", "3"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        DialogSession add{[&](TfrmKullaniciGir& d) {
+            // pending: shown as a new last row
+            QCOMPARE(grid->model()->rowCount(), 3);
+            QCOMPARE(grid->currentIndex().row(), 2);
+            FillAndSave(d, "B", "2", "2");
+        }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("B"));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(window.TableUser.FieldAsString("EDIKODU"), std::string("B"));
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("EDI Kodu"));
+        QCOMPARE(grid->columnWidth(0), 190);
+    }
+
+    void navigatorFollowsTheMarks_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("walk");     // F first, P prior, N next, L last, C close
+        QTest::addColumn<QString>("expected"); // first prior next last, 1 = enabled
+        QTest::newRow("empty") << 0 << "" << "0000";
+        QTest::newRow("empty, next") << 0 << "N" << "0000";
+        QTest::newRow("one row, opened") << 1 << "" << "0011";
+        QTest::newRow("one row, next finds none") << 1 << "N" << "1100";
+        QTest::newRow("several, opened") << 3 << "" << "0011";
+        QTest::newRow("several, next") << 3 << "N" << "1111";
+        QTest::newRow("several, last") << 3 << "L" << "1100";
+        QTest::newRow("several, last then first") << 3 << "LF" << "0011";
+        QTest::newRow("several, prior at the start") << 3 << "P" << "0011";
+        QTest::newRow("several, next past the end") << 3 << "NNN" << "1100";
+        QTest::newRow("closed") << 3 << "NC" << "0000";
+    }
+    void navigatorFollowsTheMarks()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, walk);
+        QFETCH(QString, expected);
+        Workplace place;
+        Users users;
+        for (int i = 0; i < rows; ++i)
+            users.push_back({"U" + std::to_string(i), "p", "m"});
+        AddUsers(place.Dir / "user.db", users);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        auto* nav = window.findChild<DataNavigator*>(QStringLiteral("DBNavigator1"));
+        const QString order = QStringLiteral("FPNL");
+        for (QChar step : walk) {
+            if (step == QLatin1Char('C'))
+                window.TableUser.Close();
+            else
+                nav->ButtonAt(static_cast<DataNavigator::Button>(order.indexOf(step)))->click();
+        }
+        QString enabled;
+        for (int b = 0; b < 4; ++b)
+            enabled += nav->ButtonAt(static_cast<DataNavigator::Button>(b))->isEnabled() ? '1' : '0';
+        QCOMPARE(enabled, expected);
+        QVERIFY(boxes.Shown.isEmpty());
+        QCOMPARE(nav->ButtonAt(DataNavigator::First)->toolTip(), QStringLiteral("İlk kayıt"));
+        QCOMPARE(nav->ButtonAt(DataNavigator::Last)->toolTip(), QStringLiteral("Son kayıt"));
+    }
+
+    void missingTableLeavesTheRestOfTheWindowWorking()
+    {
+        Workplace place;
+        QFile::remove(QString::fromStdString(place.Path("user.db")));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("unable to open database file.")});
+        QVERIFY(!QFile::exists(QString::fromStdString(place.Path("user.db"))));
+        QVERIFY(QFile::exists(place.SettingsPath()));
+
+        boxes.Shown.clear();
+        DialogSession add{[&](TfrmKullaniciGir& d) {
+            QCOMPARE(Edit(d, "DBEdit1")->text(), QString());
+            QVERIFY(Edit(d, "DBEdit1")->isReadOnly());
+            Button(d, "BitBtn1")->click();
+            QVERIFY(d.isVisible()); // a refused store leaves the dialog open
+            Button(d, "BitBtn2")->click();
+            QVERIFY(!d.isVisible());
+        }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QVERIFY(add.Acted);
+        QCOMPARE(boxes.Texts(),
+                 (QStringList{QStringLiteral("TableUser: Cannot perform this operation on a closed dataset."),
+                              QStringLiteral("TableUser: Dataset not in edit or insert mode.")}));
+
+        boxes.Shown.clear();
+        DialogSession edit{[](TfrmKullaniciGir&) {}};
+        edit.Run([&] { Button(window, "BitBtn4")->click(); });
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("TableUser: Cannot perform this operation on a closed dataset.")});
+
+        boxes.Shown.clear();
+        boxes.Answers << true;
+        Button(window, "BitBtn5")->click();
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("TableUser: Field 'EDIKODU' not found.")});
+        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Error);
+    }
+
+    void deleteOnAnEmptyTableAsksThenReports()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        boxes.Answers << true;
+        Button(window, "BitBtn5")->click();
+        QCOMPARE(boxes.Texts(),
+                 (QStringList{QStringLiteral(" EDI kodunu silmek istiyor musunuz?"),
+                              QStringLiteral("TableUser: Cannot perform this operation on an empty dataset.")}));
+    }
+
+    void requiredFieldLeftEmptyKeepsTheRowAndMovesTheFocus_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("ftp");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("code") << "" << "p" << "m" << "Field 'EDIKODU' must have a value." << "DBEdit1";
+        QTest::newRow("ftp password") << "X" << "" << "m" << "Field 'EDISIFRESI' must have a value." << "DBEdit2";
+        QTest::newRow("message password") << "X" << "p" << "" << "Field 'MESAJSIFRESI' must have a value."
+                                          << "DBEdit3";
+    }
+    void requiredFieldLeftEmptyKeepsTheRowAndMovesTheFocus()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, ftp);
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        QFETCH(QString, focused);
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        QString focusAfter;
+        bool stillOpen = false;
+        DatasetState state = DatasetState::Closed;
+        DialogSession add{[&](TfrmKullaniciGir& d) {
+            TypeInto(d, "DBEdit1", code);
+            TypeInto(d, "DBEdit2", ftp);
+            TypeInto(d, "DBEdit3", message);
+            // away from the box that will be named
+            Edit(d, focused == QLatin1String("DBEdit1") ? "DBEdit3" : "DBEdit1")->setFocus();
+            Button(d, "BitBtn1")->click();
+            stillOpen = d.isVisible();
+            state = window.TableUser.State();
+            focusAfter = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+        }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QCOMPARE(boxes.Texts(), QStringList{error});
+        QVERIFY(stillOpen);
+        QCOMPARE(state, DatasetState::Insert);
+        QCOMPARE(focusAfter, focused);
+        QVERIFY(StoredUsers(place.Dir / "user.db").empty());
+    }
+
+    void duplicateCodeIsRefusedAndTheRowStaysPending()
+    {
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"TR1", "a", "b"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        DatasetState state = DatasetState::Closed;
+        QString typed;
+        DialogSession add{[&](TfrmKullaniciGir& d) {
+            FillAndSave(d, "TR1", "x", "y");
+            state = window.TableUser.State();
+            typed = Edit(d, "DBEdit2")->text();
+        }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("UNIQUE constraint failed: user.EDIKODU.")});
+        QCOMPARE(state, DatasetState::Insert);
+        QCOMPARE(typed, QStringLiteral("x"));
+        QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"TR1", "a", "b"}}));
+        QCOMPARE(window.TableUser.State(), DatasetState::Browse); // "&Kapat" dropped it afterwards
+    }
+
+    void enterSavesAndEscapeOrFrameCloseDrops_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Enter") << "enter" << true;
+        QTest::newRow("Esc") << "escape" << false;
+        QTest::newRow("frame close box") << "close" << false;
+    }
+    void enterSavesAndEscapeOrFrameCloseDrops()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, stored);
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        DialogSession add{[&](TfrmKullaniciGir& d) {
+            for (auto [box, text] : {std::pair{"DBEdit1", "K1"}, {"DBEdit2", "p"}, {"DBEdit3", "m"}})
+                TypeInto(d, box, QString::fromLatin1(text));
+            if (how == QLatin1String("enter"))
+                QTest::keyClick(Edit(d, "DBEdit3"), Qt::Key_Return);
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(Edit(d, "DBEdit3"), Qt::Key_Escape);
+            else
+                d.close();
+            QVERIFY(!d.isVisible());
+        }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), stored ? 1u : 0u);
+        QCOMPARE(window.TableUser.State(), DatasetState::Browse);
+        QVERIFY(boxes.Shown.isEmpty());
+    }
+
+    void passwordsAreMaskedOneStarPerCharacter()
+    {
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"TR1", "gizli", "çokgizli"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QString ftp, message, code;
+        DialogSession edit{[&](TfrmKullaniciGir& d) {
+            code = Edit(d, "DBEdit1")->displayText();
+            ftp = Edit(d, "DBEdit2")->displayText();
+            message = Edit(d, "DBEdit3")->displayText();
+        }};
+        edit.Run([&] { Button(window, "BitBtn4")->click(); });
+        QCOMPARE(code, QStringLiteral("TR1"));
+        QCOMPARE(ftp, QStringLiteral("*****"));
+        QCOMPARE(message, QStringLiteral("********"));
+    }
+
+    void doubleClickOnAnEmptyGridAddsTheFirstUser()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        DialogSession add{[](TfrmKullaniciGir& d) { FillAndSave(d, "FIRST", "p", "m"); }};
+        add.Run([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); });
+        QVERIFY(add.Acted);
+        QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"FIRST", "p", "m"}}));
+        QVERIFY(!window.YeniKayit);
+    }
+
+    void savingSettingsNeitherStoresNorDropsAUser()
+    {
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.TableUser.Next();
+        boxes.Answers << true;
+        Button(window, "BitBtn1")->click();
+        QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 2u);
+        QCOMPARE(window.TableUser.FieldAsString("EDIKODU"), std::string("B"));
+        QCOMPARE(window.TableUser.State(), DatasetState::Browse);
+    }
+};
+
+QTEST_MAIN(tst_UsersPage)
+#include "tst_UsersPage.moc"
