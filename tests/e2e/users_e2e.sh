@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: adds a user through the keyboard, edits it and deletes it
+# after the question, checking user.db with the sqlite3 command after each step.
+# usage: users_e2e.sh PROGRAM USER_SQL
+set -euo pipefail
+PROGRAM=$1; USER_SQL=$2
+. "$(dirname "$0")/e2e_lib.sh"
+
+rows() { sqlite3 -separator '|' "$WORK_DIR/user.db" "SELECT EDIKODU, EDISIFRESI, MESAJSIFRESI FROM user ORDER BY EDIKODU"; }
+
+start_display
+start_program "$PROGRAM"
+[ -z "$(rows)" ] || fail "table not empty at start"
+
+keys ctrl+Tab # to the page "Kullanıcılar"
+keys alt+n
+wait_window "Kullanıcı Girişi"
+type_text "TR0000000001"; keys Tab
+type_text "ftp-pw"; keys Tab
+type_text "msg-pw"; keys Return
+[ "$(rows)" = "TR0000000001|ftp-pw|msg-pw" ] || fail "add: $(rows)"
+
+wait_window "Morvast Velnor (Ayarlar)"
+keys alt+d
+wait_window "Kullanıcı Girişi"
+keys Tab ctrl+a
+type_text "new-pw"; keys Return
+[ "$(rows)" = "TR0000000001|new-pw|msg-pw" ] || fail "edit: $(rows)"
+
+wait_window "Morvast Velnor (Ayarlar)"
+keys alt+s
+wait_window "Onay"
+keys Escape # "Vazgeç" keeps the user
+[ "$(rows)" = "TR0000000001|new-pw|msg-pw" ] || fail "cancelled delete: $(rows)"
+wait_window "Morvast Velnor (Ayarlar)"
+keys alt+s
+wait_window "Onay"
+keys Return
+[ -z "$(rows)" ] || fail "delete: $(rows)"
+
+wait_window "Morvast Velnor (Ayarlar)"
+keys Escape
+wait_exit
+echo "users e2e: ok"
