@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 #include <array>
@@ -75,8 +76,10 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
         (ui.get()->*t.Box)->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
 
     auto* notice = new QLabel(QStringLiteral("© Morvast Yazılım — Velnor EDI aktarım ayarları"));
-    notice->setFrameShape(QFrame::Panel);
-    notice->setFrameShadow(QFrame::Sunken);
+    // The bar keeps 3 pixels for its top line; a bevel around the text would clip it.
+    notice->setContentsMargins(3, 0, 3, 0);
+    ui->StatusBar1->setContentsMargins(0, 0, 0, 0);
+    ui->StatusBar1->layout()->setContentsMargins(0, 0, 0, 0);
     ui->StatusBar1->addWidget(notice, 1);
 
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
