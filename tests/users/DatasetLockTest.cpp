@@ -1,0 +1,74 @@
+// Another program holding the file: a short lock delays a store, a long one
+// fails it with the engine's message and loses nothing.
+#include "UserTableTest.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+// A second connection that holds the write lock while it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const std::filesystem::path& path) {
+        sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+        if (sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(Db));
+    }
+    ~WriteLock() {
+        sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(Db);
+    }
+
+private:
+    sqlite3* Db = nullptr;
+};
+
+class DatasetLockTest : public UserTableTest {};
+
+TEST_F(DatasetLockTest, ShortLockDelaysTheStore) {
+    Dataset table("TableUser", "user.db", 10000);
+    table.Open();
+    table.Append();
+    Fill(table, {"A", "p", "m"});
+
+    std::promise<void> locked;
+    std::thread other([&] {
+        WriteLock lock(Dir / "user.db");
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    locked.get_future().wait();
+    table.Post();
+    other.join();
+
+    EXPECT_EQ(table.State(), DatasetState::Browse);
+    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "p", "m"}}));
+}
+
+TEST_F(DatasetLockTest, LockOutlastingTheTimeoutFailsAndKeepsEverything) {
+    AddCodes({"OLD"});
+    Dataset table("TableUser", "user.db", 100);
+    table.Open();
+    auto lock = std::make_unique<WriteLock>(Dir / "user.db");
+
+    EXPECT_EQ(ErrorOf([&] { table.Delete(); }), "database is locked");
+    EXPECT_EQ(ShownCodes(table), std::vector<std::string>{"OLD"});
+
+    table.Append();
+    Fill(table, {"NEW", "p", "m"});
+    EXPECT_EQ(ErrorOf([&] { table.Post(); }), "database is locked");
+    EXPECT_EQ(table.State(), DatasetState::Insert);
+    EXPECT_EQ(table.FieldAsString("EDIKODU"), "NEW");
+    EXPECT_EQ(table.FieldAsString("MESAJSIFRESI"), "m");
+
+    lock.reset();
+    table.Post();
+    EXPECT_EQ(StoredUsers(Dir / "user.db"),
+              (std::vector<UserRow>{{"NEW", "p", "m"}, {"OLD", "ftp-OLD", "msg-OLD"}}));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The navigator's marks, clicks in the grid, and what a move does to a pending row.
+#include "UserTableTest.h"
+
+#include <functional>
+
+namespace {
+
+class DatasetMoveTest : public UserTableTest {
+protected:
+    Dataset Table{"TableUser", "user.db"};
+};
+
+struct Step {
+    const char* Operation;
+    int Row;
+    bool Bof, Eof;
+};
+
+void Walk(Dataset& table, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        std::string operation = step.Operation;
+        if (operation == "First")
+            table.First();
+        else if (operation == "Prior")
+            table.Prior();
+        else if (operation == "Next")
+            table.Next();
+        else if (operation == "Last")
+            table.Last();
+        else if (operation.starts_with("MoveTo"))
+            table.MoveTo(std::stoul(operation.substr(6)));
+        SCOPED_TRACE(operation);
+        EXPECT_EQ(table.CurrentRow(), std::optional<std::size_t>(step.Row));
+        EXPECT_EQ(table.Bof(), step.Bof);
+        EXPECT_EQ(table.Eof(), step.Eof);
+    }
+}
+
+TEST_F(DatasetMoveTest, MarksFollowTheNavigatorRules) {
+    AddCodes({"A", "B", "C"});
+    Table.Open();
+    EXPECT_TRUE(Table.Bof());
+    EXPECT_FALSE(Table.Eof());
+    Walk(Table, {
+                    {"Prior", 0, true, false}, // found no earlier row
+                    {"Next", 1, false, false},
+                    {"Last", 2, false, true},
+                    {"Next", 2, false, true}, // found no further row
+                    {"Prior", 1, false, false},
+                    {"MoveTo2", 2, false, false}, // a click is a move like any other
+                    {"First", 0, true, false},
+                    {"MoveTo0", 0, true, false}, // a click on the current row moves nothing
+                });
+}
+
+TEST_F(DatasetMoveTest, SingleRowReachesEachEndByStepping) {
+    AddCodes({"A"});
+    Table.Open();
+    Walk(Table, {{"Next", 0, false, true}, {"Prior", 0, true, false}, {"Last", 0, false, true}});
+}
+
+// Rows A, C, E with C current; a pending row D (new) or C (edited) is modified.
+struct Resolution {
+    const char* Name;
+    std::function<void(Dataset&)> Pend;
+    std::function<void(Dataset&)> Move;
+    std::vector<std::string> Stored;
+    std::string CurrentCode;
+    DatasetState State;
+};
+
+void AppendD(Dataset& t) {
+    t.Append();
+    t.SetFieldValue("EDIKODU", "D");
+    t.SetFieldValue("EDISIFRESI", "ftp-D");
+    t.SetFieldValue("MESAJSIFRESI", "msg-D");
+}
+
+void RenameCToF(Dataset& t) {
+    t.Edit();
+    t.SetFieldValue("EDIKODU", "F");
+}
+
+const std::vector<std::string> ACDE = {"A", "C", "D", "E"};
+const std::vector<std::string> AEF = {"A", "E", "F"};
+
+const Resolution Resolutions[] = {
+    {"NewRowFirst", AppendD, [](Dataset& t) { t.First(); }, ACDE, "A", DatasetState::Browse},
+    // the stored row becomes current, and the step starts from there
+    {"NewRowPrior", AppendD, [](Dataset& t) { t.Prior(); }, ACDE, "C", DatasetState::Browse},
+    {"NewRowNext", AppendD, [](Dataset& t) { t.Next(); }, ACDE, "E", DatasetState::Browse},
+    {"NewRowLast", AppendD, [](Dataset& t) { t.Last(); }, ACDE, "E", DatasetState::Browse},
+    {"NewRowAppend", AppendD, [](Dataset& t) { t.Append(); }, ACDE, "", DatasetState::Insert},
+    // E was row 2 when clicked; storing D moves it to row 3
+    {"NewRowClick", AppendD, [](Dataset& t) { t.MoveTo(2); }, ACDE, "E", DatasetState::Browse},
+    {"NewRowClose", AppendD, [](Dataset& t) { t.Close(); }, {"A", "C", "E"}, "", DatasetState::Closed},
+    {"EditedKeyPrior", RenameCToF, [](Dataset& t) { t.Prior(); }, AEF, "E", DatasetState::Browse},
+    {"EditedKeyClick", RenameCToF, [](Dataset& t) { t.MoveTo(0); }, AEF, "A", DatasetState::Browse},
+    {"EditedKeyAppend", RenameCToF, [](Dataset& t) { t.Append(); }, AEF, "", DatasetState::Insert},
+};
+
+void PrintTo(const Resolution& r, std::ostream* out) {
+    *out << r.Name;
+}
+
+class PendingRowResolution : public DatasetMoveTest, public ::testing::WithParamInterface<Resolution> {};
+
+TEST_P(PendingRowResolution, ModifiedRowIsStoredBeforeTheMove) {
+    const Resolution& r = GetParam();
+    AddCodes({"A", "C", "E"});
+    Table.Open();
+    Table.Next();
+    r.Pend(Table);
+    r.Move(Table);
+    EXPECT_EQ(StoredCodes(), r.Stored);
+    EXPECT_EQ(Table.State(), r.State);
+    if (Table.Active()) {
+        EXPECT_EQ(Table.FieldAsString("EDIKODU"), r.CurrentCode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PendingRowResolution, ::testing::ValuesIn(Resolutions),
+                         [](const ::testing::TestParamInfo<Resolution>& info) { return info.param.Name; });
+
+TEST_F(DatasetMoveTest, EditedValuesAreStoredBeforeTheMove) {
+    AddCodes({"A", "C", "E"});
+    Table.Open();
+    Table.Next();
+    Table.Edit();
+    Table.SetFieldValue("MESAJSIFRESI", "changed");
+    Table.Next();
+    EXPECT_EQ(StoredUsers(Dir / "user.db")[1], (UserRow{"C", "ftp-C", "changed"}));
+    EXPECT_EQ(Table.FieldAsString("EDIKODU"), "E");
+}
+
+TEST_F(DatasetMoveTest, MoveFailsWhenThePendingRowCannotBeStored) {
+    AddCodes({"A", "C"});
+    Table.Open();
+    Table.Append();
+    Table.SetFieldValue("EDIKODU", "B");
+
+    EXPECT_EQ(ErrorOf([&] { Table.First(); }), "Field 'EDISIFRESI' must have a value");
+    EXPECT_EQ(Table.State(), DatasetState::Insert);
+    EXPECT_EQ(Table.CurrentRow(), 2u);
+    EXPECT_EQ(Table.FieldAsString("EDIKODU"), "B");
+    EXPECT_TRUE(Table.Modified());
+    EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "C"}));
+}
+
+TEST_F(DatasetMoveTest, ClickOnThePendingRowKeepsIt) {
+    AddCodes({"A"});
+    Table.Open();
+    Table.Append();
+    Table.SetFieldValue("EDIKODU", "B");
+    Table.MoveTo(1);
+    EXPECT_EQ(Table.State(), DatasetState::Insert);
+    EXPECT_EQ(Table.FieldAsString("EDIKODU"), "B");
+}
+
+} // namespace

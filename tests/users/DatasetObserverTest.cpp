@@ -1,0 +1,128 @@
+// What the grid, navigator and edit boxes are told, and the typing they hand over.
+#include "RecordingObserver.h"
+#include "UserTableTest.h"
+
+#include <functional>
+
+namespace {
+
+using Events = std::set<std::string>;
+
+struct Told {
+    const char* Name;
+    std::function<void(Dataset&)> Before; // on an open table of A, B with A current
+    std::function<void(Dataset&)> Operation;
+    Events Expected;
+};
+
+const Told Cases[] = {
+    {"Open", [](Dataset& t) { t.Close(); }, [](Dataset& t) { t.Open(); }, {"Active", "State", "Rows"}},
+    {"Close", [](Dataset&) {}, [](Dataset& t) { t.Close(); }, {"Active", "State", "Rows"}},
+    {"Next", [](Dataset&) {}, [](Dataset& t) { t.Next(); }, {"Scrolled"}},
+    {"PriorAtTheBeginning", [](Dataset&) {}, [](Dataset& t) { t.Prior(); }, {}},
+    {"NextAtTheEnd", [](Dataset& t) { t.Last(); }, [](Dataset& t) { t.Next(); }, {}},
+    {"PriorFromTheEnd", [](Dataset& t) { t.Last(); }, [](Dataset& t) { t.Prior(); }, {"Scrolled"}},
+    {"Click", [](Dataset&) {}, [](Dataset& t) { t.MoveTo(1); }, {"Scrolled"}},
+    {"Append", [](Dataset&) {}, [](Dataset& t) { t.Append(); }, {"State", "Rows"}},
+    {"Edit", [](Dataset&) {}, [](Dataset& t) { t.Edit(); }, {"State"}},
+    {"SetField",
+     [](Dataset& t) { t.Edit(); },
+     [](Dataset& t) { t.SetFieldValue("edisifresi", "x"); },
+     {"Field EDISIFRESI"}},
+    {"SetSameValue", [](Dataset& t) { t.Edit(); }, [](Dataset& t) { t.SetFieldValue("EDIKODU", "A"); }, {}},
+    {"Post",
+     [](Dataset& t) {
+         t.Edit();
+         t.SetFieldValue("EDISIFRESI", "x");
+     },
+     [](Dataset& t) { t.Post(); },
+     {"UpdateRecord", "State", "Rows"}},
+    {"CancelEdit",
+     [](Dataset& t) {
+         t.Edit();
+         t.SetFieldValue("MESAJSIFRESI", "x");
+     },
+     [](Dataset& t) { t.Cancel(); },
+     {"State", "Field MESAJSIFRESI", "Scrolled"}},
+    {"CancelInsert", [](Dataset& t) { t.Append(); }, [](Dataset& t) { t.Cancel(); }, {"State", "Rows"}},
+    {"Delete", [](Dataset&) {}, [](Dataset& t) { t.Delete(); }, {"Rows"}},
+    {"FailedPost", [](Dataset& t) { t.Append(); }, [](Dataset& t) { t.Post(); }, {"UpdateRecord"}},
+};
+
+void PrintTo(const Told& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class ObserverTold : public UserTableTest, public ::testing::WithParamInterface<Told> {};
+
+TEST_P(ObserverTold, ObserverIsToldWhatChanged) {
+    AddCodes({"A", "B"});
+    Dataset table("TableUser", "user.db");
+    RecordingObserver observer;
+    table.AddObserver(&observer);
+    table.Open();
+    GetParam().Before(table);
+    observer.Events.clear();
+
+    ErrorOf([&] { GetParam().Operation(table); });
+
+    EXPECT_EQ(observer.Events, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ObserverTold, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<Told>& info) { return info.param.Name; });
+
+// An edit box that passes on its text only when asked.
+class EditBox : public DatasetObserver {
+public:
+    EditBox(Dataset& table, std::string field) : Table(table), FieldName(std::move(field)) {}
+    void UpdateRecord() override { Table.SetFieldValue(FieldName, Typed); }
+    std::string Typed;
+
+private:
+    Dataset& Table;
+    std::string FieldName;
+};
+
+class DatasetObserverTest : public UserTableTest {};
+
+TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored) {
+    AddCodes({"A", "B"});
+    Dataset table("TableUser", "user.db");
+    EditBox box(table, "MESAJSIFRESI");
+    table.AddObserver(&box);
+    table.Open();
+
+    table.Edit();
+    box.Typed = "typed before Ka&ydet";
+    table.Post();
+    table.Edit();
+    box.Typed = "typed before a move";
+    table.Next();
+
+    EXPECT_EQ(StoredUsers(Dir / "user.db")[0].MesajSifresi, "typed before a move");
+}
+
+TEST_F(DatasetObserverTest, RemovedObserversAreNotTold) {
+    AddCodes({"A", "B"});
+    Dataset table("TableUser", "user.db");
+    RecordingObserver kept, removed;
+
+    // An observer that leaves while being told does not disturb the others.
+    struct Leaving : DatasetObserver {
+        Dataset* Table;
+        void ActiveChanged() override { Table->RemoveObserver(this); }
+    } leaving;
+    leaving.Table = &table;
+
+    table.AddObserver(&leaving);
+    table.AddObserver(&removed);
+    table.AddObserver(&kept);
+    table.RemoveObserver(&removed);
+    table.Open();
+
+    EXPECT_TRUE(removed.Events.empty());
+    EXPECT_EQ(kept.Events, (Events{"Active", "State", "Rows"}));
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// Storing, refusing and deleting rows, as the file shows them afterwards.
+#include "UserTableTest.h"
+
+#include <algorithm>
+
+namespace {
+
+class DatasetStoreTest : public UserTableTest {
+protected:
+    Dataset Table{"TableUser", "user.db"};
+};
+
+struct Placement {
+    std::string Code;
+    std::size_t Row;
+};
+
+void PrintTo(const Placement& p, std::ostream* out) {
+    *out << p.Code << " at " << p.Row;
+}
+
+class NewRowPlacement : public DatasetStoreTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(NewRowPlacement, StoredRowTakesItsKeyPlaceAndStaysCurrent) {
+    AddCodes({"B", "D", "F"});
+    Table.Open();
+    Table.Append();
+    EXPECT_EQ(Table.CurrentRow(), 3u); // shown last while pending
+    Fill(Table, {GetParam().Code, "p", "m"});
+    Table.Post();
+
+    EXPECT_EQ(Table.State(), DatasetState::Browse);
+    EXPECT_EQ(Table.CurrentRow(), GetParam().Row);
+    EXPECT_EQ(Table.FieldAsString("EDIKODU"), GetParam().Code);
+    EXPECT_EQ(Table.FieldAsString("MESAJSIFRESI"), "m");
+    EXPECT_FALSE(Table.Bof());
+    EXPECT_FALSE(Table.Eof());
+    EXPECT_EQ(ShownCodes(Table), StoredCodes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NewRowPlacement,
+                         ::testing::Values(Placement{"A", 0}, Placement{"C", 1}, Placement{"Z", 3}));
+
+TEST_F(DatasetStoreTest, ShownOrderIsTheEngineOrderForAnyText) {
+    AddCodes({"b", "M"});
+    Table.Open();
+    for (std::string code : {"Ç", "a", "10", "9", "İSTANBUL", "Z", "z ", "z", "ÇA"}) {
+        Table.Append();
+        Fill(Table, {code, "p", "m"});
+        Table.Post();
+    }
+    EXPECT_EQ(ShownCodes(Table), StoredCodes());
+    Dataset reopened("TableUser", "user.db");
+    reopened.Open();
+    EXPECT_EQ(ShownCodes(reopened), ShownCodes(Table));
+}
+
+TEST_F(DatasetStoreTest, ChangedKeyMovesTheRowAndKeepsItCurrent) {
+    AddCodes({"A", "C", "E"});
+    Table.Open();
+    Table.Edit();
+    Table.SetFieldValue("EDIKODU", "F");
+    Table.Post();
+    EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"C", "E", "F"}));
+    EXPECT_EQ(Table.CurrentRow(), 2u);
+    EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"F", "ftp-A", "msg-A"}));
+}
+
+TEST_F(DatasetStoreTest, EditOnEmptyTableStoresTheFirstUser) {
+    Table.Open();
+    Table.Edit();
+    EXPECT_EQ(Table.State(), DatasetState::Insert);
+    Fill(Table, {"FIRST", "p", "m"});
+    Table.Post();
+    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"FIRST", "p", "m"}}));
+    EXPECT_EQ(Table.CurrentRow(), 0u);
+}
+
+TEST_F(DatasetStoreTest, CancelRestoresTheEditedValues) {
+    AddCodes({"A"});
+    Table.Open();
+    Table.Edit();
+    Table.SetFieldValue("EDISIFRESI", "typed");
+    Table.Cancel();
+    EXPECT_EQ(Table.FieldAsString("EDISIFRESI"), "ftp-A");
+    EXPECT_FALSE(Table.Modified());
+    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "ftp-A", "msg-A"}}));
+}
+
+TEST_F(DatasetStoreTest, DuplicateKeyIsRefusedByTheEngineAndTheRowStaysPending) {
+    AddCodes({"A", "B"});
+    Table.Open();
+    Table.Append();
+    Fill(Table, {"B", "p", "m"});
+    EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "UNIQUE constraint failed: user.EDIKODU");
+    EXPECT_EQ(Table.State(), DatasetState::Insert);
+    EXPECT_EQ(Table.FieldAsString("EDISIFRESI"), "p");
+    EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"A", "B", "B"}));
+
+    Table.SetFieldValue("EDIKODU", "C"); // the operator corrects it
+    Table.Post();
+    EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"C", "p", "m"}));
+}
+
+TEST_F(DatasetStoreTest, RenamingOntoAnExistingKeyIsRefused) {
+    AddCodes({"A", "B"});
+    Table.Open();
+    Table.Last();
+    Table.Edit();
+    Table.SetFieldValue("EDIKODU", "A");
+    EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "UNIQUE constraint failed: user.EDIKODU");
+    EXPECT_EQ(Table.State(), DatasetState::Edit);
+    EXPECT_EQ(Table.CurrentRow(), 1u);
+    EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(DatasetStoreTest, SqlTextInValuesIsStoredAsTyped) {
+    AddCodes({"KEEP"});
+    const UserRow tricky{"x'); DROP TABLE user;--", "' OR '1'='1", "\"; DELETE FROM user; --"};
+    Table.Open();
+    Table.Append();
+    Fill(Table, tricky);
+    Table.Post();
+    Table.Edit();
+    Table.SetFieldValue("EDISIFRESI", "a'b\"c?d");
+    Table.Post();
+    UserRow edited = tricky;
+    edited.EdiSifresi = "a'b\"c?d";
+    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"KEEP", "ftp-KEEP", "msg-KEEP"}, edited}));
+
+    Table.Delete();
+    EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"KEEP"}));
+}
+
+TEST_F(DatasetStoreTest, StoreWritesOnlyTheChangedFields) {
+    // The transfer program's own column, and its change to a field we did not touch, survive.
+    ExecuteSql(Dir / "user.db", "ALTER TABLE user ADD COLUMN NOTE TEXT DEFAULT 'theirs'");
+    AddCodes({"A"});
+    Table.Open();
+    Table.Edit();
+    Table.SetFieldValue("MESAJSIFRESI", "ours");
+    ExecuteSql(Dir / "user.db", "UPDATE user SET EDISIFRESI = 'changed meanwhile'");
+    Table.Post();
+    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "changed meanwhile", "ours"}}));
+    EXPECT_EQ(QueryText(Dir / "user.db", "SELECT NOTE FROM user"), "theirs");
+}
+
+TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges) {
+    AddCodes({"A", "B"});
+    Table.Open();
+    Table.Edit();
+    Table.SetFieldValue("MESAJSIFRESI", "new");
+    ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
+    EXPECT_EQ(ErrorOf([&] { Table.Post(); }),
+              "TableUser: Row 'A' is no longer in the table; another program deleted it");
+    EXPECT_EQ(Table.State(), DatasetState::Edit);
+    EXPECT_EQ(Table.FieldAsString("MESAJSIFRESI"), "new");
+}
+
+TEST_F(DatasetStoreTest, EditingARowAnotherProgramDeletedIsRefused) {
+    AddCodes({"A", "B"});
+    Table.Open();
+    ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
+    EXPECT_EQ(ErrorOf([&] { Table.Edit(); }),
+              "TableUser: Row 'A' is no longer in the table; another program deleted it");
+    EXPECT_EQ(Table.State(), DatasetState::Browse);
+}
+
+TEST_F(DatasetStoreTest, DeletingARowAnotherProgramDeletedReportsItAndDropsIt) {
+    AddCodes({"A", "B", "C"});
+    Table.Open();
+    Table.Next();
+    ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'B'");
+    EXPECT_EQ(ErrorOf([&] { Table.Delete(); }),
+              "TableUser: Row 'B' is no longer in the table; another program deleted it");
+    EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(Table.FieldAsString("EDIKODU"), "C");
+}
+
+TEST_F(DatasetStoreTest, DeletingTheLastRowMakesThePreviousOneCurrent) {
+    AddCodes({"A", "B"});
+    Table.Open();
+    Table.Last();
+    Table.Delete();
+    EXPECT_EQ(Table.FieldAsString("EDIKODU"), "A");
+    Table.Delete();
+    EXPECT_TRUE(Table.IsEmpty());
+    EXPECT_TRUE(Table.Bof());
+    EXPECT_TRUE(Table.Eof());
+    EXPECT_EQ(Table.CurrentRow(), std::nullopt);
+    EXPECT_TRUE(StoredCodes().empty());
+}
+
+TEST_F(DatasetStoreTest, ValuesLongerThanTheFieldAreRefusedByCharacters) {
+    Table.Open();
+    Table.Append();
+    std::string turkish;
+    for (int i = 0; i < 35; ++i)
+        turkish += "Ğ"; // two bytes each
+    Table.SetFieldValue("EDIKODU", turkish);
+    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("EDIKODU", turkish + "I"); }),
+              "TableUser: Field 'EDIKODU' holds at most 35 characters");
+    EXPECT_EQ(Table.FieldAsString("EDIKODU"), turkish);
+}
+
+TEST_F(DatasetStoreTest, FieldValuesAreSetOnlyWhileInsertingOrEditing) {
+    AddCodes({"A"});
+    Table.Open();
+    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("EDIKODU", "B"); }),
+              "TableUser: Dataset not in edit or insert mode");
+    Table.Edit();
+    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("NOSUCH", "B"); }), "TableUser: Field 'NOSUCH' not found");
+    Table.SetFieldValue("EDIKODU", "A");
+    EXPECT_FALSE(Table.Modified()); // the same value changes nothing
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "DatasetObserver.h"
+#include "Field.h"
+#include "KeyList.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TableStore;
+
+enum class DatasetState { Closed, Browse, Insert, Edit };
+
+// The table component: the user table file seen as rows in key order, one of
+// them current, with the states closed, browse, insert and edit.
+//
+// Only the keys of the rows stay in memory; the current row's other values are
+// read with one keyed SELECT when first asked for. Post and Delete write one
+// statement and patch the key list in place, so their cost does not grow with
+// the table beyond a binary search and a move of the list's tail.
+//
+// Rules worth knowing:
+// - A pending new row is shown as the last row. While it is pending the table
+//   stands at its end and not at its beginning (Eof true, Bof false), so first
+//   and prior stay usable and resolve the row.
+// - IsEmpty() is true when no row is shown: the table is closed, or it is open
+//   with no stored rows and no pending new row. It equals RowCount() == 0.
+// - Cancel of an insert returns to the row that was current before Append.
+// - A failed operation changes nothing, with one exception: a Delete that finds
+//   its row already gone takes the row off the list as well as reporting it.
+class Dataset {
+public:
+    // tableFile is looked up in the working directory at Open; the table in it
+    // is named after the file without its extension ("user.db" holds "user").
+    Dataset(std::string componentName, std::string tableFile, int busyTimeoutMs = 3000);
+    ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    void Open();
+    void Close(); // drops a pending row
+
+    // Each resolves a pending row first (stored when modified, else dropped).
+    void First();
+    void Prior();
+    void Next();
+    void Last();
+    // A click in the grid on a row shown now; a click on the pending row does nothing.
+    void MoveTo(std::size_t row);
+
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    // The current row's value, pending while inserting or editing; "" on an open empty table.
+    std::string FieldAsString(const std::string& field) const;
+    // Only while inserting or editing. Refuses a value longer than the field's size.
+    void SetFieldValue(const std::string& field, const std::string& value);
+
+    DatasetState State() const { return CurrentState; }
+    bool Active() const { return CurrentState != DatasetState::Closed; }
+    bool Bof() const { return BofMark; }
+    bool Eof() const { return EofMark; }
+    bool IsEmpty() const { return RowCount() == 0; }
+    bool Modified() const;
+
+    const std::vector<Field>& Fields() const; // empty while closed
+    const Field* FindField(const std::string& name) const;
+
+    // For the grid; the pending new row is the last one.
+    std::size_t RowCount() const;
+    std::string RowValue(std::size_t row, const std::string& field) const;
+    std::optional<std::size_t> CurrentRow() const;
+    bool IsPendingRow(std::size_t row) const;
+
+    void AddObserver(DatasetObserver* observer);
+    void RemoveObserver(DatasetObserver* observer);
+
+    const std::string& Name() const { return ComponentName; }
+
+private:
+    [[noreturn]] void Fail(const std::string& text) const;
+    void CheckActive() const;
+    void CheckEditing() const;
+    const Field& FieldNamed(const std::string& name) const;
+    bool Editing() const {
+        return CurrentState == DatasetState::Insert || CurrentState == DatasetState::Edit;
+    }
+    const std::vector<std::string>& CurrentValues() const;
+
+    [[noreturn]] void FailGone(const std::string& key) const;
+
+    void Resolve();
+    void Store();
+    void CheckRequired() const;
+    std::size_t StoreNewRow();
+    std::size_t StoreChanges();
+    void FinishStore(std::size_t row);
+    void Drop();
+    void StartInsert();
+    void RemoveFromList(std::size_t index);
+    void SetCurrent(std::optional<std::size_t> row, bool bof, bool eof);
+    void EndPending();
+
+    // Observers may add or remove observers while being told.
+    void Notify(const std::function<void(DatasetObserver&)>& event);
+
+    std::string ComponentName;
+    std::string TableFile;
+    int BusyTimeoutMs;
+
+    std::unique_ptr<TableStore> Table; // only while open
+    KeyList Keys;
+    // Into Keys; nothing when the table is empty. Append leaves it alone, so
+    // Cancel of an insert finds the row that was current before.
+    std::optional<std::size_t> Current;
+    mutable std::optional<std::vector<std::string>> Loaded; // the current row, read on demand
+
+    DatasetState CurrentState = DatasetState::Closed;
+    std::vector<std::string> Pending; // the row being inserted or edited, in field order
+    std::vector<bool> Changed;        // per field of Pending
+    bool BofMark = true;
+    bool EofMark = true;
+
+    std::vector<DatasetObserver*> Observers;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The data sources of the grid, the navigator and the edit boxes. After
+// ActiveChanged, StateChanged or RowsChanged an observer re-reads all it shows:
+// the rows, the current row and its values, the begin/end marks. Scrolled alone
+// means the same rows, with another current row or other marks.
+class DatasetObserver {
+public:
+    virtual ~DatasetObserver() = default;
+    virtual void ActiveChanged() {}
+    virtual void StateChanged() {}
+    virtual void RowsChanged() {} // a row stored, deleted, or the pending new row came or went
+    virtual void Scrolled() {}
+    virtual void FieldChanged(const std::string& /*field*/) {}
+    // Asked before a pending row is stored or resolved: hand typing not yet
+    // passed on to the dataset through SetFieldValue.
+    virtual void UpdateRecord() {}
+    // Asked in registration order, until one takes it, before a required field
+    // left empty is reported.
+    virtual bool FocusField(const std::string& /*field*/) { return false; }
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The keys of the stored rows in the table's order: all the grid needs per row.
+// The bytes of all keys sit in one buffer and the ordered list holds 8-byte
+// slots into it, so inserting or erasing at a place moves a few hundred
+// kilobytes at 100,000 rows rather than 100,000 strings. Keys compare as
+// unsigned bytes, like SQLite's BINARY collation, so a binary search keeps the
+// list in the engine's order without reloading it.
+class KeyList {
+public:
+    // For filling from the engine, which gives the keys in order.
+    void Append(std::string_view key) { Slots.push_back(Store(key)); }
+    void Clear();
+    std::size_t Size() const { return Slots.size(); }
+    bool Empty() const { return Slots.empty(); }
+    std::string operator[](std::size_t index) const { return std::string(View(Slots[index])); }
+
+    std::optional<std::size_t> Find(std::string_view key) const;
+    // The index of `key`, inserted at its place unless it is there already.
+    std::size_t Place(std::string_view key);
+    void Erase(std::size_t index);
+
+private:
+    struct Slot {
+        std::uint32_t Offset;
+        std::uint32_t Length;
+    };
+    std::string_view View(Slot slot) const {
+        return std::string_view(Bytes).substr(slot.Offset, slot.Length);
+    }
+    std::size_t LowerBound(std::string_view key) const;
+    Slot Store(std::string_view key);
+    void Compact();
+
+    std::string Bytes;       // every key's bytes, in no particular order
+    std::vector<Slot> Slots; // in key order
+    std::size_t Unused = 0;  // bytes of erased keys still in Bytes
+};

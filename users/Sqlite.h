@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A thin RAII layer over the SQLite C API. Every failing call raises
+// DatabaseError with the engine's own message; destructors never throw.
+namespace sqlite {
+
+// Turns a return code into DatabaseError(sqlite3_errmsg) unless it reports success.
+void check(sqlite3* db, int rc);
+
+class Connection {
+public:
+    // flags as for sqlite3_open_v2
+    Connection(const std::string& path, int flags);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return Db; }
+    void setBusyTimeout(int milliseconds);
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    long long changes() const;
+
+private:
+    sqlite3* Db = nullptr;
+};
+
+class Statement {
+public:
+    Statement(const Connection& db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters count from 1, as in SQLite.
+    void bind(int index, std::string_view text);
+    void bindNull(int index);
+    // True while a row is available, false when done.
+    bool step();
+    // NULL reads as empty text.
+    std::string columnText(int column) const { return std::string(columnView(column)); }
+    // Valid until the next step or reset.
+    std::string_view columnView(int column) const;
+    int columnInt(int column) const;
+    bool columnIsNull(int column) const;
+    // Ends the read and drops the bindings, so no lock outlives one use.
+    void reset() noexcept;
+
+private:
+    sqlite3* Db;
+    sqlite3_stmt* Stmt = nullptr;
+};
+
+// Resets a statement when a use of it ends, also by an exception.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(Statement& statement) : Used(statement) {}
+    ~ResetOnExit() { Used.reset(); }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    Statement& Used;
+};
+
+// "name" with embedded quotes doubled, for table and column names from the schema.
+std::string quoteName(std::string_view name);
+
+} // namespace sqlite

@@ -1,0 +1,93 @@
+#include "TableSchema.h"
+
+#include "DatabaseError.h"
+#include "Sqlite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// SQLite's affinity rules: INT wins over the text markers, so "POINT" is numeric.
+bool hasTextAffinity(std::string_view declaredType) {
+    std::string type = upper(declaredType);
+    if (type.find("INT") != std::string::npos)
+        return false;
+    return type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
+           type.find("TEXT") != std::string::npos;
+}
+
+// Preparing a statement on the table yields the engine's own message for a file
+// that is not a database and for a missing table; table_info stays silent on both.
+void checkTableReadable(const sqlite::Connection& db, const std::string& table) {
+    sqlite::Statement probe(db, "SELECT * FROM " + sqlite::quoteName(table) + " LIMIT 0");
+}
+
+} // namespace
+
+const Field* TableSchema::Find(std::string_view name) const {
+    auto found = std::ranges::find_if(Fields, [&](const Field& f) { return sameName(f.Name, name); });
+    return found == Fields.end() ? nullptr : &*found;
+}
+
+std::size_t DeclaredSize(std::string_view declaredType) {
+    std::string type = upper(declaredType);
+    std::size_t open = type.find('(');
+    std::size_t close = type.find(')', open);
+    if (open == std::string::npos || close == std::string::npos || type.find("CHAR") > open)
+        return 0;
+    std::string_view digits(type.data() + open + 1, close - open - 1);
+    while (!digits.empty() && digits.front() == ' ')
+        digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ')
+        digits.remove_suffix(1);
+    std::size_t size = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    return ec == std::errc() && end == digits.data() + digits.size() ? size : 0;
+}
+
+TableSchema ReadTableSchema(const sqlite::Connection& db, const std::string& table,
+                            const std::string& componentName, const std::vector<std::string>& expected) {
+    checkTableReadable(db, table);
+    TableSchema schema{table, {}, 0};
+    std::vector<std::size_t> keyColumns;
+    bool textKey = true;
+    sqlite::Statement info(db, "PRAGMA table_info(" + sqlite::quoteName(table) + ")");
+    while (info.step()) {
+        // cid, name, type, notnull, dflt_value, pk. The key always needs a value; a
+        // NOT NULL column with a default does not: left empty, it takes the default.
+        std::string type = info.columnText(2);
+        bool key = info.columnInt(5) > 0;
+        bool required = key || (info.columnInt(3) != 0 && info.columnIsNull(4));
+        if (key) {
+            keyColumns.push_back(schema.Fields.size());
+            textKey = textKey && hasTextAffinity(type);
+        }
+        schema.Fields.push_back({info.columnText(1), DeclaredSize(type), required, key});
+    }
+    for (const std::string& name : expected)
+        if (!schema.Find(name))
+            throw DatabaseError(componentName + ": Field '" + name + "' not found");
+    // Rows are addressed, and kept in order in memory, by one text key.
+    if (keyColumns.size() != 1 || !textKey)
+        throw DatabaseError(componentName + ": Table '" + table +
+                            "' needs one text field as its primary key");
+    schema.KeyIndex = keyColumns.front();
+    return schema;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "KeyList.h"
+#include "Sqlite.h"
+#include "TableSchema.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The SQL side of the dataset: one connection to the table file, and one
+// statement per read, store or delete. Values travel only as bound parameters.
+// A row's values are text in the schema's field order; empty text stands for NULL.
+class TableStore {
+public:
+    // Opens an existing file read-write, never creating it, and reads its schema.
+    TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
+               const std::string& componentName, const std::vector<std::string>& expectedFields);
+
+    const TableSchema& Schema() const { return Columns; }
+
+    // Every key, in byte order.
+    KeyList LoadKeys() const;
+    // Nothing when no row has this key.
+    std::optional<std::vector<std::string>> LoadRow(const std::string& key) const;
+    // Empty values are left out, so the column takes its default.
+    void Insert(const std::vector<std::string>& values);
+    // Sets the given fields of the row `key`; an empty value stores NULL.
+    // False when no row has this key any more.
+    bool Update(const std::string& key, const std::vector<std::pair<std::size_t, std::string>>& changes);
+    // False when no row has this key any more.
+    bool Remove(const std::string& key);
+
+private:
+    std::string allColumns() const;
+    std::string keyColumn() const { return sqlite::quoteName(Columns.KeyField().Name); }
+    std::string table() const { return sqlite::quoteName(Columns.Table); }
+
+    sqlite::Connection Db; // declared first: outlives the statements below
+    TableSchema Columns;
+    mutable std::optional<sqlite::Statement> SelectRow; // prepared once; the grid asks often
+};
