@@ -37,28 +37,30 @@ bool hasMatchingQuotes(std::string_view s)
     return s.size() >= 2 && isQuote(s.front()) && s.front() == s.back();
 }
 
-// What one line is, by the private-profile rules.
-struct Parsed {
-    enum Kind { Other, Section, Entry } kind = Other;
-    std::string_view name;  // section name or key, trimmed
-    std::string_view value; // entry value, trimmed, quotes kept
-};
+// Finds line ends with memchr rather than byte by byte; the next LF is remembered,
+// so a file of CR-only lines is still searched once.
+class LineEndFinder {
+public:
+    explicit LineEndFinder(std::string_view bytes) : Bytes(bytes) {}
 
-Parsed parse(std::string_view line)
-{
-    std::string_view text = trim(line);
-    if (text.empty() || text.front() == ';')
-        return {};
-    if (text.front() == '[') {
-        std::string_view name = text.substr(1);
-        name = name.substr(0, name.find(']'));
-        return {Parsed::Section, trim(name), {}};
+    // The position of the first CR or LF at or after from, or the size of the bytes.
+    std::size_t next(std::size_t from)
+    {
+        if (!Searched || NextLf < from) {
+            Searched = true;
+            NextLf = Bytes.find('\n', from);
+            if (NextLf == std::string_view::npos)
+                NextLf = Bytes.size();
+        }
+        std::size_t cr = Bytes.substr(0, NextLf).find('\r', from);
+        return cr == std::string_view::npos ? NextLf : cr;
     }
-    std::size_t eq = text.find('=');
-    if (eq == std::string_view::npos)
-        return {};
-    return {Parsed::Entry, trim(text.substr(0, eq)), trim(text.substr(eq + 1))};
-}
+
+private:
+    std::string_view Bytes;
+    std::size_t NextLf = 0;
+    bool Searched = false;
+};
 
 } // namespace
 
@@ -77,26 +79,46 @@ std::string QuoteProfileValue(std::string_view value)
     return std::string(value);
 }
 
+ProfileImage::Line ProfileImage::parseLine(std::string_view text, std::string_view eol)
+{
+    Line line{text, eol, Line::Other, {}, {}};
+    std::string_view body = trim(text);
+    if (body.empty() || body.front() == ';')
+        return line;
+    if (body.front() == '[') {
+        std::string_view name = body.substr(1);
+        line.kind = Line::Section;
+        line.name = trim(name.substr(0, name.find(']')));
+        return line;
+    }
+    std::size_t eq = body.find('=');
+    if (eq == std::string_view::npos)
+        return line;
+    line.kind = Line::Entry;
+    line.name = trim(body.substr(0, eq));
+    line.value = trim(body.substr(eq + 1));
+    return line;
+}
+
 ProfileImage::ProfileImage(std::string bytes) : Original(std::move(bytes))
 {
-    std::string_view rest = Original;
-    while (!rest.empty()) {
-        std::size_t end = rest.find_first_of("\r\n");
-        if (end == std::string_view::npos) {
-            Lines.push_back({rest, {}});
-            break;
-        }
-        std::size_t eolSize = (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') ? 2 : 1;
-        Lines.push_back({rest.substr(0, end), rest.substr(end, eolSize)});
-        rest.remove_prefix(end + eolSize);
+    const std::string_view all = Original;
+    LineEndFinder finder(all);
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        std::size_t end = finder.next(pos);
+        std::size_t eolSize = 0;
+        if (end < all.size())
+            eolSize = (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ? 2 : 1;
+        Lines.push_back(parseLine(all.substr(pos, end - pos), all.substr(end, eolSize)));
+        pos = end + eolSize;
     }
 }
 
 std::optional<std::size_t> ProfileImage::findSection(std::string_view section) const
 {
     for (std::size_t i = 0; i < Lines.size(); ++i) {
-        Parsed p = parse(Lines[i].text);
-        if (p.kind == Parsed::Section && sameName(p.name, section))
+        if (Lines[i].kind == Line::Section && sameName(Lines[i].name, section))
             return i;
     }
     return std::nullopt;
@@ -105,7 +127,7 @@ std::optional<std::size_t> ProfileImage::findSection(std::string_view section) c
 std::size_t ProfileImage::sectionEnd(std::size_t header) const
 {
     std::size_t i = header + 1;
-    while (i < Lines.size() && parse(Lines[i].text).kind != Parsed::Section)
+    while (i < Lines.size() && Lines[i].kind != Line::Section)
         ++i;
     return i;
 }
@@ -113,10 +135,9 @@ std::size_t ProfileImage::sectionEnd(std::size_t header) const
 std::optional<std::size_t> ProfileImage::findKey(std::size_t header, std::string_view key) const
 {
     for (std::size_t i = header + 1; i < Lines.size(); ++i) {
-        Parsed p = parse(Lines[i].text);
-        if (p.kind == Parsed::Section)
+        if (Lines[i].kind == Line::Section)
             break;
-        if (p.kind == Parsed::Entry && sameName(p.name, key))
+        if (Lines[i].kind == Line::Entry && sameName(Lines[i].name, key))
             return i;
     }
     return std::nullopt;
@@ -130,7 +151,7 @@ std::optional<std::string> ProfileImage::read(std::string_view section, std::str
     auto line = findKey(*header, key);
     if (!line)
         return std::nullopt;
-    std::string_view value = parse(Lines[*line].text).value;
+    std::string_view value = Lines[*line].value;
     if (hasMatchingQuotes(value))
         value = value.substr(1, value.size() - 2);
     return std::string(value);
@@ -140,7 +161,7 @@ std::string_view ProfileImage::remember(std::string text) { return Written.empla
 
 void ProfileImage::insertLine(std::size_t at, std::string text)
 {
-    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), Line{remember(std::move(text)), Crlf});
+    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), parseLine(remember(std::move(text)), Crlf));
 }
 
 void ProfileImage::endLastLine()
@@ -161,13 +182,13 @@ void ProfileImage::write(std::string_view section, std::string_view key, std::st
         return;
     }
     if (auto line = findKey(*header, key)) {
-        std::string spelling(parse(Lines[*line].text).name);
-        Lines[*line] = Line{remember(spelling + "=" + quoted), Crlf};
+        std::string spelling(Lines[*line].name);
+        Lines[*line] = parseLine(remember(spelling + "=" + quoted), Crlf);
         return;
     }
     std::size_t after = *header;
     for (std::size_t i = *header + 1, end = sectionEnd(*header); i < end; ++i) {
-        if (parse(Lines[i].text).kind == Parsed::Entry)
+        if (Lines[i].kind == Line::Entry)
             after = i;
     }
     insertLine(after + 1, std::string(key) + "=" + quoted);

@@ -27,10 +27,17 @@ public:
     std::string bytes() const;
 
 private:
+    // A line and what it is by the profile rules, parsed once: every lookup passes
+    // every line before its own, and a file may hold many thousands of them.
     struct Line {
+        enum Kind : unsigned char { Other, Section, Entry };
         std::string_view text;
         std::string_view eol;
+        Kind kind = Other;
+        std::string_view name;  // section name or key, trimmed
+        std::string_view value; // entry value, trimmed, quotes kept
     };
+    static Line parseLine(std::string_view text, std::string_view eol);
     std::optional<std::size_t> findSection(std::string_view section) const;
     std::size_t sectionEnd(std::size_t header) const;
     std::optional<std::size_t> findKey(std::size_t header, std::string_view key) const;
