@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -355,6 +356,35 @@ private slots:
         QVERIFY(add.Acted);
         QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"FIRST", "p", "m"}}));
         QVERIFY(!window.YeniKayit);
+    }
+
+    // A pending new row nobody typed into goes when the operator moves on from the grid
+    // to another control of the window; a row with typing in it stays.
+    void untouchedNewRowIsDroppedWhenTheGridLosesTheFocus_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("typed into") << true;
+    }
+    void untouchedNewRowIsDroppedWhenTheGridLosesTheFocus()
+    {
+        QFETCH(bool, typed);
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        grid->setFocus();
+        window.TableUser.Append();
+        if (typed)
+            window.TableUser.SetFieldValue("EDIKODU", "B");
+        Button(window, "BitBtn3")->setFocus();
+        QCOMPARE(window.TableUser.State(), typed ? DatasetState::Insert : DatasetState::Browse);
+        QCOMPARE(grid->model()->rowCount(), typed ? 2 : 1);
     }
 
     void savingSettingsNeitherStoresNorDropsAUser()
