@@ -23,12 +23,15 @@ std::string ToAnsi(const QString& text, const QString& boxName)
     std::u32string chars(ucs4.begin(), ucs4.end());
     try {
         return CodePage1254::encode(chars);
-    } catch (const CodePage1254::UnmappableCharacter& e) {
+    }
+    catch (const CodePage1254::UnmappableCharacter& e) {
         char32_t c = e.character();
-        QString code = QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-        throw std::runtime_error(QStringLiteral("The box \"%1\" holds the character \"%2\" (U+%3), which the "
-                                                "settings file's Turkish code page (Windows-1254) cannot store")
-                                     .arg(boxName, QString::fromUcs4(&c, 1), code)
-                                     .toStdString());
+        QString code =
+            QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        throw std::runtime_error(
+            QStringLiteral("The box \"%1\" holds the character \"%2\" (U+%3), which the "
+                           "settings file's Turkish code page (Windows-1254) cannot store")
+                .arg(boxName, QString::fromUcs4(&c, 1), code)
+                .toStdString());
     }
 }

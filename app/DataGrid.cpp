@@ -24,12 +24,14 @@ QPixmap indicatorPixmap(Indicator kind)
     if (kind == Indicator::Current) {
         const QPointF tip[] = {{2, 0.5}, {7, 4.5}, {2, 8.5}};
         p.drawPolygon(tip, 3);
-    } else if (kind == Indicator::Editing) {
+    }
+    else if (kind == Indicator::Editing) {
         p.setPen(QPen(Qt::black, 1.2));
         p.drawLine(QPointF(4.5, 0.5), QPointF(4.5, 8.5));
         p.drawLine(QPointF(2.5, 0.5), QPointF(6.5, 0.5));
         p.drawLine(QPointF(2.5, 8.5), QPointF(6.5, 8.5));
-    } else if (kind == Indicator::Inserting) {
+    }
+    else if (kind == Indicator::Inserting) {
         p.setPen(QPen(Qt::black, 1.2));
         p.drawLine(QPointF(4.5, 0.5), QPointF(4.5, 8.5));
         p.drawLine(QPointF(0.8, 2.5), QPointF(8.2, 6.5));
@@ -148,9 +150,11 @@ void DataGrid::FollowCurrentRow()
     Following = true;
     if (row) {
         QModelIndex index = Model->index(static_cast<int>(*row), 0);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
-    } else {
+    }
+    else {
         selectionModel()->clear();
     }
     Following = false;

@@ -24,7 +24,8 @@ QIcon navigatorGlyph(DataNavigator::Button which)
         p.drawPolygon(arrow, 3);
         if (toEnd)
             p.drawRect(QRectF(3, 3, 2, 10));
-    } else {
+    }
+    else {
         const QPointF arrow[] = {{11, 8}, {5, 3}, {5, 13}};
         p.drawPolygon(arrow, 3);
         if (toEnd)

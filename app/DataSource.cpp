@@ -42,15 +42,30 @@ template <typename Call> void DataSource::ForEachLink(Call call)
     }
 }
 
-void DataSource::ActiveChanged() { ForEachLink([](DataLink* l) { l->ActiveChanged(); }); }
-void DataSource::StateChanged() { ForEachLink([](DataLink* l) { l->StateChanged(); }); }
-void DataSource::RowsChanged() { ForEachLink([](DataLink* l) { l->RowsChanged(); }); }
-void DataSource::Scrolled() { ForEachLink([](DataLink* l) { l->Scrolled(); }); }
+void DataSource::ActiveChanged()
+{
+    ForEachLink([](DataLink* l) { l->ActiveChanged(); });
+}
+void DataSource::StateChanged()
+{
+    ForEachLink([](DataLink* l) { l->StateChanged(); });
+}
+void DataSource::RowsChanged()
+{
+    ForEachLink([](DataLink* l) { l->RowsChanged(); });
+}
+void DataSource::Scrolled()
+{
+    ForEachLink([](DataLink* l) { l->Scrolled(); });
+}
 void DataSource::FieldChanged(const std::string& field)
 {
     ForEachLink([&](DataLink* l) { l->FieldChanged(field); });
 }
-void DataSource::UpdateRecord() { ForEachLink([](DataLink* l) { l->UpdateRecord(); }); }
+void DataSource::UpdateRecord()
+{
+    ForEachLink([](DataLink* l) { l->UpdateRecord(); });
+}
 
 bool DataSource::FocusField(const std::string& field)
 {

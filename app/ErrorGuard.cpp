@@ -16,9 +16,11 @@ void ReportException(std::exception_ptr error)
     QString text;
     try {
         std::rethrow_exception(error);
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
-    } catch (...) {
+    }
+    catch (...) {
         text = QStringLiteral("Unexpected error");
     }
     Boxes::ShowError(WithFullStop(text));

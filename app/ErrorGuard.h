@@ -19,7 +19,8 @@ template <typename Body> bool Guarded(Body&& body)
     try {
         body();
         return true;
-    } catch (...) {
+    }
+    catch (...) {
         ReportException(std::current_exception());
         return false;
     }

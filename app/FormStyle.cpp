@@ -2,18 +2,18 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QProxyStyle>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QWidget>
 
 void ApplyFormFont(QWidget* form)
 {
     static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(
+            QStringLiteral("MS Sans Serif"),
+            {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
         return true;
     }();
     (void)substituted;
@@ -45,9 +45,10 @@ void MakeCounterBox(QLineEdit* box)
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
     QPalette pal = box->palette();
-    box->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; color: %3; padding: 0 2px; }")
-                           .arg(pal.color(QPalette::Mid).name(), pal.color(QPalette::ToolTipBase).name(),
-                                pal.color(QPalette::ToolTipText).name()));
+    box->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; color: %3; padding: 0 2px; }")
+            .arg(pal.color(QPalette::Mid).name(), pal.color(QPalette::ToolTipBase).name(),
+                 pal.color(QPalette::ToolTipText).name()));
 }
 
 namespace {

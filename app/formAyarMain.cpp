@@ -36,7 +36,8 @@ const std::array<TextBox, 13> TextBoxes = {{
     {&Ui::TfrmAyarMain::EditFTPSunucuIp_GW5, &Ui::TfrmAyarMain::Label21, &TVelnorSettings::FTPSunucuIp_GW5},
     {&Ui::TfrmAyarMain::EditFTPSunucuPort, &Ui::TfrmAyarMain::Label7, &TVelnorSettings::FTPSunucuPort},
     {&Ui::TfrmAyarMain::EditTCGBAlinacakDosya, &Ui::TfrmAyarMain::Label4, &TVelnorSettings::AlinacakDizin},
-    {&Ui::TfrmAyarMain::EditFTPSunucudakiAdi, &Ui::TfrmAyarMain::Label11, &TVelnorSettings::GonderilecekDizin},
+    {&Ui::TfrmAyarMain::EditFTPSunucudakiAdi, &Ui::TfrmAyarMain::Label11,
+     &TVelnorSettings::GonderilecekDizin},
     {&Ui::TfrmAyarMain::EditSyntaxIdentifier, &Ui::TfrmAyarMain::Label3, &TVelnorSettings::SyntaxIdentifier},
     {&Ui::TfrmAyarMain::EditSyntaxVersionNumber, &Ui::TfrmAyarMain::Label8,
      &TVelnorSettings::SyntaxVersionNumber},
@@ -44,7 +45,8 @@ const std::array<TextBox, 13> TextBoxes = {{
      &TVelnorSettings::MessageVersionNumber},
     {&Ui::TfrmAyarMain::EditMessageReleaseNumber, &Ui::TfrmAyarMain::Label14,
      &TVelnorSettings::MessageReleaseNumber},
-    {&Ui::TfrmAyarMain::EditControllingAgency, &Ui::TfrmAyarMain::Label15, &TVelnorSettings::ControllingAgency},
+    {&Ui::TfrmAyarMain::EditControllingAgency, &Ui::TfrmAyarMain::Label15,
+     &TVelnorSettings::ControllingAgency},
 }};
 
 QString BoxName(const QLabel* label)
@@ -110,7 +112,9 @@ void TfrmAyarMain::FillSettings()
 {
     TVelnorSettings settings(LocalPath(SettingsPath));
     settings.Load();
-    auto show = [this](QLineEdit* Ui::TfrmAyarMain::*box, const QString& text) { (ui.get()->*box)->setText(text); };
+    auto show = [this](QLineEdit* Ui::TfrmAyarMain::*box, const QString& text) {
+        (ui.get()->*box)->setText(text);
+    };
     for (std::size_t i = 0; i < 8; ++i)
         show(TextBoxes[i].Box, FromAnsi(settings.*TextBoxes[i].Field));
     show(&Ui::TfrmAyarMain::EditMessageCounter, QString::number(settings.MessageCounter));

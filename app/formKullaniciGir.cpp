@@ -8,7 +8,8 @@
 #include <QPushButton>
 
 TfrmKullaniciGir::TfrmKullaniciGir(TfrmAyarMain* owner)
-    : QDialog(owner), Owner(owner), ui(std::make_unique<Ui::TfrmKullaniciGir>()), DataSource1(&owner->TableUser)
+    : QDialog(owner), Owner(owner), ui(std::make_unique<Ui::TfrmKullaniciGir>()),
+      DataSource1(&owner->TableUser)
 {
     ui->setupUi(this);
     ApplyFormFont(this);

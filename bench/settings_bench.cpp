@@ -31,7 +31,8 @@ struct BenchFiles {
 
 BenchFiles Files;
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::string& path)
+{
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path);
@@ -53,7 +54,8 @@ std::string readFile(const std::string& path) {
 }
 
 // The floor for Save: what any crash-safe rewrite of these bytes has to do.
-void replaceFile(const std::string& path, const std::string& bytes) {
+void replaceFile(const std::string& path, const std::string& bytes)
+{
     std::string temp = path + ".floor";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
@@ -71,14 +73,16 @@ void replaceFile(const std::string& path, const std::string& bytes) {
         throw std::runtime_error("cannot replace " + path);
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void writeFile(const std::string& path, const std::string& bytes)
+{
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
         throw std::runtime_error("cannot write " + path);
 }
 
 // The created file with half of the unknown entries right after each section header.
-std::string withUnknownEntries(const std::string& small) {
+std::string withUnknownEntries(const std::string& small)
+{
     const std::string filler(80, 'v');
     std::string big;
     big.reserve(small.size() + std::size_t{UnknownEntries} * 100);
@@ -98,7 +102,8 @@ std::string withUnknownEntries(const std::string& small) {
     return big;
 }
 
-BenchFiles makeFiles() {
+BenchFiles makeFiles()
+{
     BenchFiles files;
     std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
@@ -113,18 +118,18 @@ BenchFiles makeFiles() {
     return files;
 }
 
-const std::string& pathOf(const benchmark::State& state) {
-    return state.range(0) ? Files.Big : Files.Small;
-}
+const std::string& pathOf(const benchmark::State& state) { return state.range(0) ? Files.Big : Files.Small; }
 
-void setLabel(benchmark::State& state) {
+void setLabel(benchmark::State& state)
+{
     const std::string& path = pathOf(state);
     state.SetLabel(std::string(state.range(0) ? "big" : "small") + ", " +
                    std::to_string(std::filesystem::file_size(path)) + " bytes");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
-void BM_Load(benchmark::State& state) {
+void BM_Load(benchmark::State& state)
+{
     for (auto _ : state) {
         TVelnorSettings settings(pathOf(state));
         settings.Load();
@@ -133,7 +138,8 @@ void BM_Load(benchmark::State& state) {
     setLabel(state);
 }
 
-void BM_PlainRead(benchmark::State& state) {
+void BM_PlainRead(benchmark::State& state)
+{
     for (auto _ : state) {
         std::string bytes = readFile(pathOf(state));
         benchmark::DoNotOptimize(bytes.data());
@@ -141,7 +147,8 @@ void BM_PlainRead(benchmark::State& state) {
     setLabel(state);
 }
 
-void BM_Save(benchmark::State& state) {
+void BM_Save(benchmark::State& state)
+{
     TVelnorSettings settings(pathOf(state));
     settings.Load();
     for (auto _ : state)
@@ -149,7 +156,8 @@ void BM_Save(benchmark::State& state) {
     setLabel(state);
 }
 
-void BM_AtomicReplace(benchmark::State& state) {
+void BM_AtomicReplace(benchmark::State& state)
+{
     const std::string bytes = readFile(pathOf(state));
     for (auto _ : state)
         replaceFile(pathOf(state), bytes);
@@ -164,7 +172,8 @@ BENCHMARK(BM_AtomicReplace)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMic
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -35,13 +35,15 @@ namespace {
 constexpr int MaxWrites = 6;
 constexpr std::size_t MaxNamePairsChecked = 48; // reads are linear: keep each run short
 
-[[noreturn]] void fail(const char* what, std::string_view detail) {
+[[noreturn]] void fail(const char* what, std::string_view detail)
+{
     std::fprintf(stderr, "profile image property broken: %s [%.*s]\n", what, static_cast<int>(detail.size()),
                  detail.data());
     std::abort();
 }
 
-void require(bool ok, const char* what, std::string_view detail = {}) {
+void require(bool ok, const char* what, std::string_view detail = {})
+{
     if (!ok)
         fail(what, detail);
 }
@@ -56,7 +58,8 @@ struct Write {
     std::string section, key, value;
 };
 
-std::vector<RefLine> splitLines(const std::string& bytes) {
+std::vector<RefLine> splitLines(const std::string& bytes)
+{
     std::vector<RefLine> lines;
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -76,14 +79,16 @@ std::vector<RefLine> splitLines(const std::string& bytes) {
     return lines;
 }
 
-std::string trimBlanks(const std::string& s) {
+std::string trimBlanks(const std::string& s)
+{
     std::size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos)
         return {};
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-std::string lower(std::string s) {
+std::string lower(std::string s)
+{
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
@@ -96,7 +101,8 @@ struct RefParsed {
     std::string name, value; // value with its quotes dropped
 };
 
-RefParsed classify(const std::string& line) {
+RefParsed classify(const std::string& line)
+{
     RefParsed p;
     std::string t = trimBlanks(line);
     if (t.empty() || t[0] == ';')
@@ -121,7 +127,8 @@ RefParsed classify(const std::string& line) {
 // The index of the line the profile rules read for (section, key): the first matching
 // key of the first matching section.
 std::optional<std::size_t> refFind(const std::vector<RefLine>& lines, const std::string& section,
-                                   const std::string& key) {
+                                   const std::string& key)
+{
     std::size_t header = 0;
     while (header < lines.size()) {
         RefParsed p = classify(lines[header].text);
@@ -140,7 +147,8 @@ std::optional<std::size_t> refFind(const std::vector<RefLine>& lines, const std:
 }
 
 std::optional<std::string> refRead(const std::vector<RefLine>& lines, const std::string& section,
-                                   const std::string& key) {
+                                   const std::string& key)
+{
     auto at = refFind(lines, section, key);
     if (!at)
         return std::nullopt;
@@ -148,7 +156,8 @@ std::optional<std::string> refRead(const std::vector<RefLine>& lines, const std:
 }
 
 // (section, key) of every entry under a section header, as spelled in the file.
-std::vector<std::pair<std::string, std::string>> entryNames(const std::vector<RefLine>& lines) {
+std::vector<std::pair<std::string, std::string>> entryNames(const std::vector<RefLine>& lines)
+{
     std::vector<std::pair<std::string, std::string>> names;
     std::optional<std::string> section;
     for (const RefLine& line : lines) {
@@ -161,22 +170,22 @@ std::vector<std::pair<std::string, std::string>> entryNames(const std::vector<Re
     return names;
 }
 
-std::string joinLines(const std::vector<RefLine>& lines) {
+std::string joinLines(const std::vector<RefLine>& lines)
+{
     std::string bytes;
     for (const RefLine& line : lines)
         bytes += line.text + line.eol;
     return bytes;
 }
 
-bool isBlankChar(char c) {
-    return c == ' ' || c == '\t';
-}
+bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
 
 // The write rules: quoted when blanks at either end or one pair of matching quotes would
 // be lost on reading; a missing last line end is added; the entry is rewritten in place
 // with the file's spelling of the key, or added after the section's last entry (right
 // after its header when it has none), or the section is added at the end.
-void refWrite(std::vector<RefLine>& lines, const Write& w) {
+void refWrite(std::vector<RefLine>& lines, const Write& w)
+{
     const std::string& v = w.value;
     bool quote = (!v.empty() && (isBlankChar(v.front()) || isBlankChar(v.back()))) ||
                  (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]);
@@ -211,7 +220,8 @@ void refWrite(std::vector<RefLine>& lines, const Write& w) {
 
 // A name the program could write: no line break, NUL or bracket in a section name, no
 // '=' in a key, no comment or section mark at a key's start, no blanks at either end.
-std::optional<std::string> validName(const std::string& raw, bool isSection) {
+std::optional<std::string> validName(const std::string& raw, bool isSection)
+{
     std::string name;
     for (char c : raw) {
         bool bad = c == '\r' || c == '\n' || c == '\0' || (isSection ? (c == ']') : (c == '='));
@@ -226,14 +236,16 @@ std::optional<std::string> validName(const std::string& raw, bool isSection) {
     return name;
 }
 
-bool refused(const std::string& value) {
+bool refused(const std::string& value)
+{
     return value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
 // ---- the checks ----
 
 void checkReadsAgree(const ProfileImage& image, const std::vector<RefLine>& lines,
-                     const std::vector<std::pair<std::string, std::string>>& names) {
+                     const std::vector<std::pair<std::string, std::string>>& names)
+{
     for (const auto& [section, key] : names)
         require(image.read(section, key) == refRead(lines, section, key),
                 "read disagrees with the profile rules", section + "/" + key);
@@ -242,7 +254,8 @@ void checkReadsAgree(const ProfileImage& image, const std::vector<RefLine>& line
 // Every line of the old file that was not rewritten appears in the new one, in order and
 // byte for byte; every other line of the new file is one we write.
 void checkUntouchedLines(const std::vector<RefLine>& before, const std::vector<RefLine>& after,
-                         const std::set<std::size_t>& rewritten, const std::vector<Write>& writes) {
+                         const std::set<std::size_t>& rewritten, const std::vector<Write>& writes)
+{
     std::set<std::string> sections, keys;
     for (const Write& w : writes) {
         sections.insert(lower(w.section));
@@ -273,7 +286,8 @@ void checkUntouchedLines(const std::vector<RefLine>& before, const std::vector<R
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
     FuzzedDataProvider input(data, size);
     const std::string file = input.ConsumeRandomLengthString();
     std::vector<Write> writes;
@@ -305,7 +319,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         bool thrown = false;
         try {
             image.write(w.section, w.key, w.value);
-        } catch (const SettingsError&) {
+        }
+        catch (const SettingsError&) {
             thrown = true;
         }
         require(thrown == refused(w.value), "refusal does not match the value", w.value);

@@ -17,11 +17,10 @@
 
 namespace {
 
-bool allOf(std::string_view s, const char* set) {
-    return s.find_first_not_of(set) == std::string_view::npos;
-}
+bool allOf(std::string_view s, const char* set) { return s.find_first_not_of(set) == std::string_view::npos; }
 
-std::optional<int32_t> reference(std::string_view text) {
+std::optional<int32_t> reference(std::string_view text)
+{
     std::size_t i = text.find_first_not_of(" \t");
     if (i == std::string_view::npos)
         return std::nullopt;
@@ -56,7 +55,8 @@ std::optional<int32_t> reference(std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<int32_t> expected = reference(text);
     for (int32_t def : {10000, -1, INT32_MIN}) {

@@ -15,7 +15,12 @@ constexpr std::array<char32_t, 32> High80 = {
 
 // The six Turkish letters that replace Icelandic ones of Latin-1.
 constexpr std::array<std::pair<unsigned char, char32_t>, 6> Turkish = {{
-    {0xD0, 0x011E}, {0xDD, 0x0130}, {0xDE, 0x015E}, {0xF0, 0x011F}, {0xFD, 0x0131}, {0xFE, 0x015F},
+    {0xD0, 0x011E},
+    {0xDD, 0x0130},
+    {0xDE, 0x015E},
+    {0xF0, 0x011F},
+    {0xFD, 0x0131},
+    {0xFE, 0x015F},
 }};
 
 constexpr std::array<char32_t, 256> makeTable()

@@ -80,7 +80,8 @@ void TVelnorSettings::Load()
             if (value.size() > MaxValueLength)
                 value.resize(MaxValueLength);
             this->*(*field) = std::move(value);
-        } else {
+        }
+        else {
             int32_t def = startCounter(key);
             this->*std::get<CounterField>(key.Field) = text ? ProfileStrToIntDef(*text, def) : def;
         }

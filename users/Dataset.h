@@ -90,7 +90,8 @@ private:
     void CheckActive() const;
     void CheckEditing() const;
     const Field& FieldNamed(const std::string& name) const;
-    bool Editing() const {
+    bool Editing() const
+    {
         return CurrentState == DatasetState::Insert || CurrentState == DatasetState::Edit;
     }
     const std::vector<std::string>& CurrentValues() const;

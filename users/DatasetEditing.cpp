@@ -6,17 +6,20 @@
 
 #include <algorithm>
 
-void Dataset::FailGone(const std::string& key) const {
+void Dataset::FailGone(const std::string& key) const
+{
     Fail("Row '" + key + "' is no longer in the table; another program deleted it");
 }
 
-void Dataset::Append() {
+void Dataset::Append()
+{
     CheckActive();
     Resolve();
     StartInsert();
 }
 
-void Dataset::StartInsert() {
+void Dataset::StartInsert()
+{
     Pending.assign(Fields().size(), std::string());
     Changed.assign(Fields().size(), false);
     CurrentState = DatasetState::Insert;
@@ -26,7 +29,8 @@ void Dataset::StartInsert() {
     Notify([](DatasetObserver& o) { o.RowsChanged(); });
 }
 
-void Dataset::Edit() {
+void Dataset::Edit()
+{
     CheckActive();
     if (Editing())
         return;
@@ -45,7 +49,8 @@ void Dataset::Edit() {
     Notify([](DatasetObserver& o) { o.StateChanged(); });
 }
 
-void Dataset::SetFieldValue(const std::string& field, const std::string& value) {
+void Dataset::SetFieldValue(const std::string& field, const std::string& value)
+{
     CheckEditing();
     const Field& target = FieldNamed(field);
     if (target.Size != 0 && Utf8Length(value) > target.Size)
@@ -58,19 +63,22 @@ void Dataset::SetFieldValue(const std::string& field, const std::string& value) 
     Notify([&](DatasetObserver& o) { o.FieldChanged(target.Name); });
 }
 
-void Dataset::Post() {
+void Dataset::Post()
+{
     CheckEditing();
     Notify([](DatasetObserver& o) { o.UpdateRecord(); });
     Store();
 }
 
-void Dataset::Store() {
+void Dataset::Store()
+{
     CheckRequired();
     FinishStore(CurrentState == DatasetState::Insert ? StoreNewRow() : StoreChanges());
 }
 
 // Empty text counts as no value. The focus goes to the field before the message.
-void Dataset::CheckRequired() const {
+void Dataset::CheckRequired() const
+{
     for (std::size_t i = 0; i < Pending.size(); ++i) {
         const Field& field = Fields()[i];
         if (!field.Required || !Pending[i].empty())
@@ -83,14 +91,16 @@ void Dataset::CheckRequired() const {
     }
 }
 
-std::size_t Dataset::StoreNewRow() {
+std::size_t Dataset::StoreNewRow()
+{
     Table->Insert(Pending);
     return Keys.Place(Pending[Table->Schema().KeyIndex]);
 }
 
 // Writes only the changed fields, so columns this program does not show, and
 // values another program changed meanwhile, are left as they are.
-std::size_t Dataset::StoreChanges() {
+std::size_t Dataset::StoreChanges()
+{
     std::size_t keyIndex = Table->Schema().KeyIndex;
     std::string key = Keys[*Current];
     std::vector<std::pair<std::size_t, std::string>> changes;
@@ -105,7 +115,8 @@ std::size_t Dataset::StoreChanges() {
     return Keys.Place(Pending[keyIndex]);
 }
 
-void Dataset::FinishStore(std::size_t row) {
+void Dataset::FinishStore(std::size_t row)
+{
     Current = row;
     Loaded.reset();
     EndPending();
@@ -113,12 +124,14 @@ void Dataset::FinishStore(std::size_t row) {
     Notify([](DatasetObserver& o) { o.RowsChanged(); });
 }
 
-void Dataset::Cancel() {
+void Dataset::Cancel()
+{
     if (Editing())
         Drop();
 }
 
-void Dataset::Drop() {
+void Dataset::Drop()
+{
     bool inserting = CurrentState == DatasetState::Insert;
     std::vector<std::string> restored;
     for (std::size_t i = 0; i < Changed.size(); ++i)
@@ -137,7 +150,8 @@ void Dataset::Drop() {
         Notify([](DatasetObserver& o) { o.Scrolled(); });
 }
 
-void Dataset::Delete() {
+void Dataset::Delete()
+{
     CheckActive();
     if (CurrentState == DatasetState::Insert) {
         Drop();
@@ -155,7 +169,8 @@ void Dataset::Delete() {
 }
 
 // The row after the deleted one becomes current, or the one before it at the end.
-void Dataset::RemoveFromList(std::size_t index) {
+void Dataset::RemoveFromList(std::size_t index)
+{
     bool wasEditing = Editing();
     Keys.Erase(index);
     Current = Keys.Empty() ? std::nullopt : std::optional<std::size_t>(std::min(index, Keys.Size() - 1));

@@ -6,19 +6,22 @@
 // Bof/Eof: a move sets the mark of the end it reached, or found it could not pass,
 // and clears the other.
 
-void Dataset::First() {
+void Dataset::First()
+{
     CheckActive();
     Resolve();
     SetCurrent(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(0), true, false);
 }
 
-void Dataset::Last() {
+void Dataset::Last()
+{
     CheckActive();
     Resolve();
     SetCurrent(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(Keys.Size() - 1), false, true);
 }
 
-void Dataset::Next() {
+void Dataset::Next()
+{
     CheckActive();
     Resolve();
     if (Current && *Current + 1 < Keys.Size())
@@ -27,7 +30,8 @@ void Dataset::Next() {
         SetCurrent(Current, false, true);
 }
 
-void Dataset::Prior() {
+void Dataset::Prior()
+{
     CheckActive();
     Resolve();
     if (Current && *Current > 0)
@@ -36,7 +40,8 @@ void Dataset::Prior() {
         SetCurrent(Current, true, false);
 }
 
-void Dataset::MoveTo(std::size_t row) {
+void Dataset::MoveTo(std::size_t row)
+{
     CheckActive();
     if (row >= RowCount())
         throw std::out_of_range(Name() + ": no row " + std::to_string(row));
@@ -49,7 +54,8 @@ void Dataset::MoveTo(std::size_t row) {
 }
 
 // Before a move or Append: store the pending row if it was modified, else drop it.
-void Dataset::Resolve() {
+void Dataset::Resolve()
+{
     if (!Editing())
         return;
     Notify([](DatasetObserver& o) { o.UpdateRecord(); });

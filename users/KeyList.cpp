@@ -3,13 +3,15 @@
 #include <limits>
 #include <stdexcept>
 
-void KeyList::Clear() {
+void KeyList::Clear()
+{
     Bytes = {};
     Slots = {};
     Unused = 0;
 }
 
-std::size_t KeyList::LowerBound(std::string_view key) const {
+std::size_t KeyList::LowerBound(std::string_view key) const
+{
     std::size_t low = 0, high = Slots.size();
     while (low < high) {
         std::size_t middle = low + (high - low) / 2;
@@ -21,21 +23,24 @@ std::size_t KeyList::LowerBound(std::string_view key) const {
     return low;
 }
 
-std::optional<std::size_t> KeyList::Find(std::string_view key) const {
+std::optional<std::size_t> KeyList::Find(std::string_view key) const
+{
     std::size_t at = LowerBound(key);
     if (at == Slots.size() || View(Slots[at]) != key)
         return std::nullopt;
     return at;
 }
 
-std::size_t KeyList::Place(std::string_view key) {
+std::size_t KeyList::Place(std::string_view key)
+{
     std::size_t at = LowerBound(key);
     if (at == Slots.size() || View(Slots[at]) != key)
         Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(at), Store(key));
     return at;
 }
 
-void KeyList::Erase(std::size_t index) {
+void KeyList::Erase(std::size_t index)
+{
     Unused += Slots[index].Length;
     Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(index));
     // Erased keys are left behind until they outweigh the live ones.
@@ -43,7 +48,8 @@ void KeyList::Erase(std::size_t index) {
         Compact();
 }
 
-KeyList::Slot KeyList::Store(std::string_view key) {
+KeyList::Slot KeyList::Store(std::string_view key)
+{
     if (Bytes.size() + key.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the keys of the table do not fit in memory");
     Slot slot{static_cast<std::uint32_t>(Bytes.size()), static_cast<std::uint32_t>(key.size())};
@@ -51,7 +57,8 @@ KeyList::Slot KeyList::Store(std::string_view key) {
     return slot;
 }
 
-void KeyList::Compact() {
+void KeyList::Compact()
+{
     std::string live;
     live.reserve(Bytes.size() - Unused);
     for (Slot& slot : Slots) {

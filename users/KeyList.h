@@ -32,7 +32,8 @@ private:
         std::uint32_t Offset;
         std::uint32_t Length;
     };
-    std::string_view View(Slot slot) const {
+    std::string_view View(Slot slot) const
+    {
         return std::string_view(Bytes).substr(slot.Offset, slot.Length);
     }
     std::size_t LowerBound(std::string_view key) const;

@@ -9,15 +9,15 @@
 
 namespace {
 
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool sameName(std::string_view a, std::string_view b) {
+bool sameName(std::string_view a, std::string_view b)
+{
     return std::ranges::equal(a, b, [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string upper(std::string_view text) {
+std::string upper(std::string_view text)
+{
     std::string result(text);
     for (char& c : result)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -25,7 +25,8 @@ std::string upper(std::string_view text) {
 }
 
 // SQLite's affinity rules: INT wins over the text markers, so "POINT" is numeric.
-bool hasTextAffinity(std::string_view declaredType) {
+bool hasTextAffinity(std::string_view declaredType)
+{
     std::string type = upper(declaredType);
     if (type.find("INT") != std::string::npos)
         return false;
@@ -35,18 +36,21 @@ bool hasTextAffinity(std::string_view declaredType) {
 
 // Preparing a statement on the table yields the engine's own message for a file
 // that is not a database and for a missing table; table_info stays silent on both.
-void checkTableReadable(const sqlite::Connection& db, const std::string& table) {
+void checkTableReadable(const sqlite::Connection& db, const std::string& table)
+{
     sqlite::Statement probe(db, "SELECT * FROM " + sqlite::quoteName(table) + " LIMIT 0");
 }
 
 } // namespace
 
-const Field* TableSchema::Find(std::string_view name) const {
+const Field* TableSchema::Find(std::string_view name) const
+{
     auto found = std::ranges::find_if(Fields, [&](const Field& f) { return sameName(f.Name, name); });
     return found == Fields.end() ? nullptr : &*found;
 }
 
-std::size_t DeclaredSize(std::string_view declaredType) {
+std::size_t DeclaredSize(std::string_view declaredType)
+{
     std::string type = upper(declaredType);
     std::size_t open = type.find('(');
     std::size_t close = type.find(')', open);
@@ -63,7 +67,8 @@ std::size_t DeclaredSize(std::string_view declaredType) {
 }
 
 TableSchema ReadTableSchema(const sqlite::Connection& db, const std::string& table,
-                            const std::string& componentName, const std::vector<std::string>& expected) {
+                            const std::string& componentName, const std::vector<std::string>& expected)
+{
     checkTableReadable(db, table);
     TableSchema schema{table, {}, 0};
     std::vector<std::size_t> keyColumns;

@@ -4,19 +4,22 @@
 
 TableStore::TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
-    : Db(file, SQLITE_OPEN_READWRITE), Columns(ReadTableSchema(Db, table, componentName, expectedFields)) {
+    : Db(file, SQLITE_OPEN_READWRITE), Columns(ReadTableSchema(Db, table, componentName, expectedFields))
+{
     // The transfer program may hold the file for a moment; a store waits for it.
     Db.setBusyTimeout(busyTimeoutMs);
 }
 
-std::string TableStore::allColumns() const {
+std::string TableStore::allColumns() const
+{
     std::string list;
     for (const Field& field : Columns.Fields)
         list += (list.empty() ? "" : ", ") + sqlite::quoteName(field.Name);
     return list;
 }
 
-KeyList TableStore::LoadKeys() const {
+KeyList TableStore::LoadKeys() const
+{
     // BINARY whatever the column says: the order must match the in-memory one.
     sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + table() + " ORDER BY " + keyColumn() +
                                      " COLLATE BINARY");
@@ -26,7 +29,8 @@ KeyList TableStore::LoadKeys() const {
     return keys;
 }
 
-std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& key) const {
+std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& key) const
+{
     if (!SelectRow)
         SelectRow.emplace(Db,
                           "SELECT " + allColumns() + " FROM " + table() + " WHERE " + keyColumn() + " = ?");
@@ -40,7 +44,8 @@ std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& k
     return values;
 }
 
-void TableStore::Insert(const std::vector<std::string>& values) {
+void TableStore::Insert(const std::vector<std::string>& values)
+{
     std::string names, marks;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i].empty())
@@ -59,7 +64,8 @@ void TableStore::Insert(const std::vector<std::string>& values) {
 }
 
 bool TableStore::Update(const std::string& key,
-                        const std::vector<std::pair<std::size_t, std::string>>& changes) {
+                        const std::vector<std::pair<std::size_t, std::string>>& changes)
+{
     std::string assignments;
     for (const auto& change : changes)
         assignments +=
@@ -78,7 +84,8 @@ bool TableStore::Update(const std::string& key,
     return Db.changes() > 0;
 }
 
-bool TableStore::Remove(const std::string& key) {
+bool TableStore::Remove(const std::string& key)
+{
     sqlite::Statement remove(Db, "DELETE FROM " + table() + " WHERE " + keyColumn() + " = ?");
     remove.bind(1, key);
     remove.step();

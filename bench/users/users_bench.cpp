@@ -16,18 +16,21 @@
 
 namespace {
 
-void Exec(sqlite3* db, const std::string& sql) {
+void Exec(sqlite3* db, const std::string& sql)
+{
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-std::string Code(int n) {
+std::string Code(int n)
+{
     char code[16];
     std::snprintf(code, sizeof code, "U%07d", n);
     return code;
 }
 
-void CreateTable(const std::filesystem::path& file, int rows) {
+void CreateTable(const std::filesystem::path& file, int rows)
+{
     std::ifstream schema(VELNOR_USER_SQL);
     std::ostringstream sql;
     sql << schema.rdbuf();
@@ -53,20 +56,23 @@ void CreateTable(const std::filesystem::path& file, int rows) {
 // made once in a temporary directory that goes away with the process.
 class Tables {
 public:
-    Tables() : Previous(std::filesystem::current_path()) {
+    Tables() : Previous(std::filesystem::current_path())
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create " + pattern);
         Root = pattern;
     }
-    ~Tables() {
+    ~Tables()
+    {
         std::error_code ignored;
         std::filesystem::current_path(Previous, ignored);
         std::filesystem::remove_all(Root, ignored);
     }
 
     // Makes the table of `rows` users the working directory's "user.db".
-    void Enter(int rows) {
+    void Enter(int rows)
+    {
         std::filesystem::path dir = Root / std::to_string(rows);
         if (!std::filesystem::exists(dir)) {
             std::filesystem::create_directory(dir);
@@ -80,36 +86,39 @@ private:
     std::filesystem::path Root;
 };
 
-void EnterTable(int rows) {
+void EnterTable(int rows)
+{
     static Tables tables;
     tables.Enter(rows);
 }
 
 // An odd code, so it lands in the middle of the table and half the key list moves.
-std::string MiddleCode(int rows) {
-    return Code(rows | 1);
-}
+std::string MiddleCode(int rows) { return Code(rows | 1); }
 
-void Fill(Dataset& table, const std::string& code) {
+void Fill(Dataset& table, const std::string& code)
+{
     table.SetFieldValue("EDIKODU", code);
     table.SetFieldValue("EDISIFRESI", "new-ftp-password");
     table.SetFieldValue("MESAJSIFRESI", "new-msg-password");
 }
 
-long ResidentKb() {
+long ResidentKb()
+{
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * 4;
 }
 
-long PeakKb() {
+long PeakKb()
+{
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-void BM_OpenAndWalk(benchmark::State& state) {
+void BM_OpenAndWalk(benchmark::State& state)
+{
     int rows = static_cast<int>(state.range(0));
     EnterTable(rows);
     long held = 0;
@@ -127,7 +136,8 @@ void BM_OpenAndWalk(benchmark::State& state) {
 }
 
 // The grid needs only the key; the dialog reads a whole row, one keyed SELECT each.
-void BM_WalkReadingPasswords(benchmark::State& state) {
+void BM_WalkReadingPasswords(benchmark::State& state)
+{
     int rows = static_cast<int>(state.range(0));
     EnterTable(rows);
     Dataset table("TableUser", "user.db");
@@ -138,7 +148,8 @@ void BM_WalkReadingPasswords(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
-void BM_PostNewRow(benchmark::State& state) {
+void BM_PostNewRow(benchmark::State& state)
+{
     int rows = static_cast<int>(state.range(0));
     EnterTable(rows);
     Dataset table("TableUser", "user.db");
@@ -155,7 +166,8 @@ void BM_PostNewRow(benchmark::State& state) {
     }
 }
 
-void BM_PostEdit(benchmark::State& state) {
+void BM_PostEdit(benchmark::State& state)
+{
     int rows = static_cast<int>(state.range(0));
     EnterTable(rows);
     Dataset table("TableUser", "user.db");
@@ -171,7 +183,8 @@ void BM_PostEdit(benchmark::State& state) {
     }
 }
 
-void BM_Delete(benchmark::State& state) {
+void BM_Delete(benchmark::State& state)
+{
     int rows = static_cast<int>(state.range(0));
     EnterTable(rows);
     Dataset table("TableUser", "user.db");

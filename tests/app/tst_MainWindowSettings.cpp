@@ -41,22 +41,38 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
-        QTest::newRow("GW1") << "EditFTPSunucuIp" << "10.1.1.1";
-        QTest::newRow("GW2") << "EditFTPSunucuIp_GW2" << "10.1.1.2";
-        QTest::newRow("GW3") << "EditFTPSunucuIp_GW3" << "10.1.1.3";
-        QTest::newRow("GW4") << "EditFTPSunucuIp_GW4" << "10.1.1.4";
-        QTest::newRow("GW5") << "EditFTPSunucuIp_GW5" << "10.1.1.5";
-        QTest::newRow("port") << "EditFTPSunucuPort" << "2121";
-        QTest::newRow("inbox") << "EditTCGBAlinacakDosya" << "/gelen/CUSRES";
-        QTest::newRow("outbox, Turkish letters") << "EditFTPSunucudakiAdi" << "/gönderilen/İş";
-        QTest::newRow("message counter, signed") << "EditMessageCounter" << "-5";
-        QTest::newRow("syntax id") << "EditSyntaxIdentifier" << "UNOC";
-        QTest::newRow("syntax version") << "EditSyntaxVersionNumber" << "3";
-        QTest::newRow("message version") << "EditMessageVersionNumber" << "D";
-        QTest::newRow("release") << "EditMessageReleaseNumber" << "D96B";
-        QTest::newRow("agency") << "EditControllingAgency" << "UN";
-        QTest::newRow("outgoing, hex") << "EditOutgoingFileCounter" << "31";
-        QTest::newRow("incoming") << "EditIncomingFileCounter" << "77";
+        QTest::newRow("GW1") << "EditFTPSunucuIp"
+                             << "10.1.1.1";
+        QTest::newRow("GW2") << "EditFTPSunucuIp_GW2"
+                             << "10.1.1.2";
+        QTest::newRow("GW3") << "EditFTPSunucuIp_GW3"
+                             << "10.1.1.3";
+        QTest::newRow("GW4") << "EditFTPSunucuIp_GW4"
+                             << "10.1.1.4";
+        QTest::newRow("GW5") << "EditFTPSunucuIp_GW5"
+                             << "10.1.1.5";
+        QTest::newRow("port") << "EditFTPSunucuPort"
+                              << "2121";
+        QTest::newRow("inbox") << "EditTCGBAlinacakDosya"
+                               << "/gelen/CUSRES";
+        QTest::newRow("outbox, Turkish letters") << "EditFTPSunucudakiAdi"
+                                                 << "/gönderilen/İş";
+        QTest::newRow("message counter, signed") << "EditMessageCounter"
+                                                 << "-5";
+        QTest::newRow("syntax id") << "EditSyntaxIdentifier"
+                                   << "UNOC";
+        QTest::newRow("syntax version") << "EditSyntaxVersionNumber"
+                                        << "3";
+        QTest::newRow("message version") << "EditMessageVersionNumber"
+                                         << "D";
+        QTest::newRow("release") << "EditMessageReleaseNumber"
+                                 << "D96B";
+        QTest::newRow("agency") << "EditControllingAgency"
+                                << "UN";
+        QTest::newRow("outgoing, hex") << "EditOutgoingFileCounter"
+                                       << "31";
+        QTest::newRow("incoming") << "EditIncomingFileCounter"
+                                  << "77";
     }
     void fixtureShowsInTheRightBoxes()
     {
@@ -91,7 +107,8 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
-        QByteArray advanced = FileBytes(place.SettingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
+        QByteArray advanced =
+            FileBytes(place.SettingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
         SetFileBytes(place.SettingsPath(), advanced);
         Box(window, "EditFTPSunucuIp_GW2")->setText(QStringLiteral("172.16.0.2"));
         Box(window, "EditTCGBAlinacakDosya")->setText(QStringLiteral(" /gelen/ş "));
@@ -185,9 +202,14 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("cyrillic") << "EditFTPSunucuIp_GW3" << "10.0.0.Ж" << "\"GW3\"";
-        QTest::newRow("emoji") << "EditSyntaxIdentifier" << "UN😀" << "\"Syntax Identifier\"";
-        QTest::newRow("line break") << "EditFTPSunucudakiAdi" << "out\nMessageCounter=1"
+        QTest::newRow("cyrillic") << "EditFTPSunucuIp_GW3"
+                                  << "10.0.0.Ж"
+                                  << "\"GW3\"";
+        QTest::newRow("emoji") << "EditSyntaxIdentifier"
+                               << "UN😀"
+                               << "\"Syntax Identifier\"";
+        QTest::newRow("line break") << "EditFTPSunucudakiAdi"
+                                    << "out\nMessageCounter=1"
                                     << "\"Gönderilecek Dizin (CUSDEC)\"";
     }
     void textTheFileCannotHoldIsRefusedNamingTheBox()

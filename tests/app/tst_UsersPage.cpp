@@ -23,7 +23,10 @@ QPushButton* Button(QWidget& window, const char* name)
                ?: window.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-DataEdit* Edit(QWidget& dialog, const char* name) { return dialog.findChild<DataEdit*>(QString::fromLatin1(name)); }
+DataEdit* Edit(QWidget& dialog, const char* name)
+{
+    return dialog.findChild<DataEdit*>(QString::fromLatin1(name));
+}
 
 // The dialog is modal: what the operator does in it runs once it is up, from the event loop.
 // Returns after the dialog has gone; Acted tells whether the steps ran at all.
@@ -138,17 +141,28 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("walk");     // F first, P prior, N next, L last, C close
         QTest::addColumn<QString>("expected"); // first prior next last, 1 = enabled
-        QTest::newRow("empty") << 0 << "" << "0000";
-        QTest::newRow("empty, next") << 0 << "N" << "0000";
-        QTest::newRow("one row, opened") << 1 << "" << "0011";
-        QTest::newRow("one row, next finds none") << 1 << "N" << "1100";
-        QTest::newRow("several, opened") << 3 << "" << "0011";
-        QTest::newRow("several, next") << 3 << "N" << "1111";
-        QTest::newRow("several, last") << 3 << "L" << "1100";
-        QTest::newRow("several, last then first") << 3 << "LF" << "0011";
-        QTest::newRow("several, prior at the start") << 3 << "P" << "0011";
-        QTest::newRow("several, next past the end") << 3 << "NNN" << "1100";
-        QTest::newRow("closed") << 3 << "NC" << "0000";
+        QTest::newRow("empty") << 0 << ""
+                               << "0000";
+        QTest::newRow("empty, next") << 0 << "N"
+                                     << "0000";
+        QTest::newRow("one row, opened") << 1 << ""
+                                         << "0011";
+        QTest::newRow("one row, next finds none") << 1 << "N"
+                                                  << "1100";
+        QTest::newRow("several, opened") << 3 << ""
+                                         << "0011";
+        QTest::newRow("several, next") << 3 << "N"
+                                       << "1111";
+        QTest::newRow("several, last") << 3 << "L"
+                                       << "1100";
+        QTest::newRow("several, last then first") << 3 << "LF"
+                                                  << "0011";
+        QTest::newRow("several, prior at the start") << 3 << "P"
+                                                     << "0011";
+        QTest::newRow("several, next past the end") << 3 << "NNN"
+                                                    << "1100";
+        QTest::newRow("closed") << 3 << "NC"
+                                << "0000";
     }
     void navigatorFollowsTheMarks()
     {
@@ -207,8 +221,8 @@ private slots:
         boxes.Shown.clear();
         DialogSession edit{[](TfrmKullaniciGir&) {}};
         edit.Run([&] { Button(window, "BitBtn4")->click(); });
-        QCOMPARE(boxes.Texts(),
-                 QStringList{QStringLiteral("TableUser: Cannot perform this operation on a closed dataset.")});
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral(
+                                    "TableUser: Cannot perform this operation on a closed dataset.")});
 
         boxes.Shown.clear();
         boxes.Answers << true;
@@ -224,9 +238,10 @@ private slots:
         TfrmAyarMain window(place.SettingsPath());
         boxes.Answers << true;
         Button(window, "BitBtn5")->click();
-        QCOMPARE(boxes.Texts(),
-                 (QStringList{QStringLiteral(" EDI kodunu silmek istiyor musunuz?"),
-                              QStringLiteral("TableUser: Cannot perform this operation on an empty dataset.")}));
+        QCOMPARE(
+            boxes.Texts(),
+            (QStringList{QStringLiteral(" EDI kodunu silmek istiyor musunuz?"),
+                         QStringLiteral("TableUser: Cannot perform this operation on an empty dataset.")}));
     }
 
     void requiredFieldLeftEmptyKeepsTheRowAndMovesTheFocus_data()
@@ -236,9 +251,20 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("code") << "" << "p" << "m" << "Field 'EDIKODU' must have a value." << "DBEdit1";
-        QTest::newRow("ftp password") << "X" << "" << "m" << "Field 'EDISIFRESI' must have a value." << "DBEdit2";
-        QTest::newRow("message password") << "X" << "p" << "" << "Field 'MESAJSIFRESI' must have a value."
+        QTest::newRow("code") << ""
+                              << "p"
+                              << "m"
+                              << "Field 'EDIKODU' must have a value."
+                              << "DBEdit1";
+        QTest::newRow("ftp password") << "X"
+                                      << ""
+                                      << "m"
+                                      << "Field 'EDISIFRESI' must have a value."
+                                      << "DBEdit2";
+        QTest::newRow("message password") << "X"
+                                          << "p"
+                                          << ""
+                                          << "Field 'MESAJSIFRESI' must have a value."
                                           << "DBEdit3";
     }
     void requiredFieldLeftEmptyKeepsTheRowAndMovesTheFocus()

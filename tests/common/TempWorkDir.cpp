@@ -5,7 +5,8 @@
 #include <string>
 #include <system_error>
 
-TempWorkDir::TempWorkDir() : Previous(std::filesystem::current_path()) {
+TempWorkDir::TempWorkDir() : Previous(std::filesystem::current_path())
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "velnor-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary directory from " + pattern);
@@ -13,7 +14,8 @@ TempWorkDir::TempWorkDir() : Previous(std::filesystem::current_path()) {
     std::filesystem::current_path(Dir);
 }
 
-TempWorkDir::~TempWorkDir() {
+TempWorkDir::~TempWorkDir()
+{
     std::error_code ignored;
     std::filesystem::current_path(Previous, ignored);
     std::filesystem::remove_all(Dir, ignored);

@@ -12,12 +12,14 @@ namespace {
 using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-void check(sqlite3* db, int rc) {
+void check(sqlite3* db, int rc)
+{
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-Handle open(const std::filesystem::path& path, int flags) {
+Handle open(const std::filesystem::path& path, int flags)
+{
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     Handle handle(db, &sqlite3_close);
@@ -25,13 +27,15 @@ Handle open(const std::filesystem::path& path, int flags) {
     return handle;
 }
 
-Statement prepare(sqlite3* db, const char* sql) {
+Statement prepare(sqlite3* db, const char* sql)
+{
     sqlite3_stmt* stmt = nullptr;
     check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
     return Statement(stmt, &sqlite3_finalize);
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string readFile(const std::filesystem::path& path)
+{
     std::ifstream in(path);
     if (!in)
         throw std::runtime_error("cannot read " + path.string());
@@ -40,23 +44,24 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::string text(sqlite3_stmt* stmt, int column) {
+std::string text(sqlite3_stmt* stmt, int column)
+{
     auto value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return value ? std::string(value, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : "";
 }
 
 } // namespace
 
-void ExecuteSql(const std::filesystem::path& path, const std::string& sql) {
+void ExecuteSql(const std::filesystem::path& path, const std::string& sql)
+{
     Handle db = open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     check(db.get(), sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr));
 }
 
-void CreateUserTable(const std::filesystem::path& path) {
-    ExecuteSql(path, readFile(VELNOR_USER_SQL));
-}
+void CreateUserTable(const std::filesystem::path& path) { ExecuteSql(path, readFile(VELNOR_USER_SQL)); }
 
-void AddUsers(const std::filesystem::path& path, const std::vector<UserRow>& rows) {
+void AddUsers(const std::filesystem::path& path, const std::vector<UserRow>& rows)
+{
     Handle db = open(path, SQLITE_OPEN_READWRITE);
     check(db.get(), sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr));
     Statement insert =
@@ -72,7 +77,8 @@ void AddUsers(const std::filesystem::path& path, const std::vector<UserRow>& row
     check(db.get(), sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr));
 }
 
-std::vector<UserRow> StoredUsers(const std::filesystem::path& path) {
+std::vector<UserRow> StoredUsers(const std::filesystem::path& path)
+{
     Handle db = open(path, SQLITE_OPEN_READONLY);
     Statement select =
         prepare(db.get(), "SELECT EDIKODU, EDISIFRESI, MESAJSIFRESI FROM user ORDER BY EDIKODU");
@@ -84,7 +90,8 @@ std::vector<UserRow> StoredUsers(const std::filesystem::path& path) {
     return rows;
 }
 
-std::string QueryText(const std::filesystem::path& path, const std::string& sql) {
+std::string QueryText(const std::filesystem::path& path, const std::string& sql)
+{
     Handle db = open(path, SQLITE_OPEN_READONLY);
     Statement select = prepare(db.get(), sql.c_str());
     int rc = sqlite3_step(select.get());

@@ -5,14 +5,15 @@ set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_display() {
-  for n in $(seq 120 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { DISPLAY_NUM=$n; break; }
-  done
-  Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server picks a free display itself, so runs side by side never share one.
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
+  read -r -t 20 DISPLAY_NUM <"$fifo" || fail "Xvfb did not start"
+  rm -f "$fifo"
   export DISPLAY=":$DISPLAY_NUM"
   for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb did not start"
+  fail "Xvfb did not answer"
 }
 
 # $1: the built program. Sets BIN_DIR, WORK_DIR, APP_PID.

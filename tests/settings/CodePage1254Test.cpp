@@ -16,8 +16,7 @@ TEST(CodePage1254, EveryByteSurvivesDecodeAndEncode)
 
 TEST(CodePage1254, TurkishLettersHaveTheirBytes)
 {
-    EXPECT_EQ(CodePage1254::encode(U"ĞğİıŞşÇçÖöÜü€"),
-              "\xD0\xF0\xDD\xFD\xDE\xFE\xC7\xE7\xD6\xF6\xDC\xFC\x80");
+    EXPECT_EQ(CodePage1254::encode(U"ĞğİıŞşÇçÖöÜü€"), "\xD0\xF0\xDD\xFD\xDE\xFE\xC7\xE7\xD6\xF6\xDC\xFC\x80");
     EXPECT_EQ(CodePage1254::decode("G\xF6nderilecek Dizin"), U"Gönderilecek Dizin");
 }
 
@@ -29,7 +28,8 @@ TEST(CodePage1254, CharacterOutsideTheCodePageIsRefusedNotReplaced)
         try {
             CodePage1254::encode(text);
             ADD_FAILURE() << "encoded U+" << std::hex << static_cast<unsigned>(c);
-        } catch (const CodePage1254::UnmappableCharacter& e) {
+        }
+        catch (const CodePage1254::UnmappableCharacter& e) {
             EXPECT_EQ(e.character(), c);
             EXPECT_EQ(e.position(), 2u);
             EXPECT_NE(std::string(e.what()).find("Windows-1254"), std::string::npos);

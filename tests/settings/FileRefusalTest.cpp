@@ -36,7 +36,8 @@ int saveExpectingRefusal(const std::string& path)
         s.AlinacakDizin = std::string(2000, 'm');
         s.Save();
         return 1;
-    } catch (const SettingsError& e) {
+    }
+    catch (const SettingsError& e) {
         return std::string(e.what()) == "Unable to write to " + path ? 0 : 2;
     }
 }
@@ -84,7 +85,8 @@ TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
             chmod(path.c_str(), 0666);
             if (setgid(65534) != 0 || setuid(65534) != 0)
                 return 3;
-        } else {
+        }
+        else {
             chmod(dir.path().c_str(), 0555);
         }
         return saveExpectingRefusal(path);
@@ -104,7 +106,8 @@ TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
         try {
             TVelnorSettings s(path);
             return 1;
-        } catch (const SettingsError& e) {
+        }
+        catch (const SettingsError& e) {
             return std::string(e.what()) == "Unable to write to " + path ? 0 : 2;
         }
     });

@@ -13,7 +13,8 @@ class ProfileIntegerTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ProfileIntegerTest, ConvertsOrFallsBackToDefault)
 {
-    EXPECT_EQ(ProfileStrToIntDef(GetParam().text, 10000), GetParam().expected) << '"' << GetParam().text << '"';
+    EXPECT_EQ(ProfileStrToIntDef(GetParam().text, 10000), GetParam().expected)
+        << '"' << GetParam().text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProfileIntegerTest,
@@ -22,8 +23,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ProfileIntegerTest,
                              Case{"0x1F", 31}, Case{"0X1f", 31}, Case{"$1F", 31}, Case{"x1F", 31},
                              Case{"X1f", 31}, Case{"$FFFFFFFF", -1}, Case{"0xFFFFFFFF", -1},
                              Case{"$80000000", INT32_MIN}, Case{"-$1F", -31}, Case{"-0x1F", -31},
-                             Case{"+$10", 16}, Case{"$123456789", 10000}, Case{"$", 10000},
-                             Case{"0x", 10000}, Case{"$1G", 10000},
+                             Case{"+$10", 16}, Case{"$123456789", 10000}, Case{"$", 10000}, Case{"0x", 10000},
+                             Case{"$1G", 10000},
                              // decimal, signs and blanks
                              Case{"-5", -5}, Case{"+7", 7}, Case{"  42", 42}, Case{"0", 0},
                              Case{"2147483647", INT32_MAX}, Case{"-2147483648", INT32_MIN},

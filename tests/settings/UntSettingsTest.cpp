@@ -1,6 +1,6 @@
-#include "TempDir.h"
 #include "UntSettings.h"
 #include "SettingsError.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ TEST(TVelnorSettings, FileLackingKeysGetsOnlyTheMissingTextKeysOnSave)
     const std::string path = dir.file("VelnorSet.ini");
     WriteBytes(path, "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
     TVelnorSettings s(path);
-    EXPECT_EQ(ReadBytes(path), "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
+    EXPECT_EQ(ReadBytes(path),
+              "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
     s.Load();
     EXPECT_EQ(s.FTPSunucuIp, "10.1.1.1");
     EXPECT_EQ(s.FTPSunucuIp_GW2, "192.168.10.12");

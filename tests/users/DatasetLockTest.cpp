@@ -13,12 +13,14 @@ namespace {
 // A second connection that holds the write lock while it lives.
 class WriteLock {
 public:
-    explicit WriteLock(const std::filesystem::path& path) {
+    explicit WriteLock(const std::filesystem::path& path)
+    {
         sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr);
         if (sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(Db));
     }
-    ~WriteLock() {
+    ~WriteLock()
+    {
         sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(Db);
     }
@@ -29,7 +31,8 @@ private:
 
 class DatasetLockTest : public UserTableTest {};
 
-TEST_F(DatasetLockTest, ShortLockDelaysTheStore) {
+TEST_F(DatasetLockTest, ShortLockDelaysTheStore)
+{
     Dataset table("TableUser", "user.db", 10000);
     table.Open();
     table.Append();
@@ -49,7 +52,8 @@ TEST_F(DatasetLockTest, ShortLockDelaysTheStore) {
     EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "p", "m"}}));
 }
 
-TEST_F(DatasetLockTest, LockOutlastingTheTimeoutFailsAndKeepsEverything) {
+TEST_F(DatasetLockTest, LockOutlastingTheTimeoutFailsAndKeepsEverything)
+{
     AddCodes({"OLD"});
     Dataset table("TableUser", "user.db", 100);
     table.Open();

@@ -16,7 +16,8 @@ struct Step {
     bool Bof, Eof;
 };
 
-void Walk(Dataset& table, const std::vector<Step>& steps) {
+void Walk(Dataset& table, const std::vector<Step>& steps)
+{
     for (const Step& step : steps) {
         std::string operation = step.Operation;
         if (operation == "First")
@@ -36,7 +37,8 @@ void Walk(Dataset& table, const std::vector<Step>& steps) {
     }
 }
 
-TEST_F(DatasetMoveTest, MarksFollowTheNavigatorRules) {
+TEST_F(DatasetMoveTest, MarksFollowTheNavigatorRules)
+{
     AddCodes({"A", "B", "C"});
     Table.Open();
     EXPECT_TRUE(Table.Bof());
@@ -53,7 +55,8 @@ TEST_F(DatasetMoveTest, MarksFollowTheNavigatorRules) {
                 });
 }
 
-TEST_F(DatasetMoveTest, SingleRowReachesEachEndByStepping) {
+TEST_F(DatasetMoveTest, SingleRowReachesEachEndByStepping)
+{
     AddCodes({"A"});
     Table.Open();
     Walk(Table, {{"Next", 0, false, true}, {"Prior", 0, true, false}, {"Last", 0, false, true}});
@@ -69,14 +72,16 @@ struct Resolution {
     DatasetState State;
 };
 
-void AppendD(Dataset& t) {
+void AppendD(Dataset& t)
+{
     t.Append();
     t.SetFieldValue("EDIKODU", "D");
     t.SetFieldValue("EDISIFRESI", "ftp-D");
     t.SetFieldValue("MESAJSIFRESI", "msg-D");
 }
 
-void RenameCToF(Dataset& t) {
+void RenameCToF(Dataset& t)
+{
     t.Edit();
     t.SetFieldValue("EDIKODU", "F");
 }
@@ -99,13 +104,12 @@ const Resolution Resolutions[] = {
     {"EditedKeyAppend", RenameCToF, [](Dataset& t) { t.Append(); }, AEF, "", DatasetState::Insert},
 };
 
-void PrintTo(const Resolution& r, std::ostream* out) {
-    *out << r.Name;
-}
+void PrintTo(const Resolution& r, std::ostream* out) { *out << r.Name; }
 
 class PendingRowResolution : public DatasetMoveTest, public ::testing::WithParamInterface<Resolution> {};
 
-TEST_P(PendingRowResolution, ModifiedRowIsStoredBeforeTheMove) {
+TEST_P(PendingRowResolution, ModifiedRowIsStoredBeforeTheMove)
+{
     const Resolution& r = GetParam();
     AddCodes({"A", "C", "E"});
     Table.Open();
@@ -122,7 +126,8 @@ TEST_P(PendingRowResolution, ModifiedRowIsStoredBeforeTheMove) {
 INSTANTIATE_TEST_SUITE_P(Moves, PendingRowResolution, ::testing::ValuesIn(Resolutions),
                          [](const ::testing::TestParamInfo<Resolution>& info) { return info.param.Name; });
 
-TEST_F(DatasetMoveTest, EditedValuesAreStoredBeforeTheMove) {
+TEST_F(DatasetMoveTest, EditedValuesAreStoredBeforeTheMove)
+{
     AddCodes({"A", "C", "E"});
     Table.Open();
     Table.Next();
@@ -133,7 +138,8 @@ TEST_F(DatasetMoveTest, EditedValuesAreStoredBeforeTheMove) {
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "E");
 }
 
-TEST_F(DatasetMoveTest, MoveFailsWhenThePendingRowCannotBeStored) {
+TEST_F(DatasetMoveTest, MoveFailsWhenThePendingRowCannotBeStored)
+{
     AddCodes({"A", "C"});
     Table.Open();
     Table.Append();
@@ -147,7 +153,8 @@ TEST_F(DatasetMoveTest, MoveFailsWhenThePendingRowCannotBeStored) {
     EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "C"}));
 }
 
-TEST_F(DatasetMoveTest, ClickOnThePendingRowKeepsIt) {
+TEST_F(DatasetMoveTest, ClickOnThePendingRowKeepsIt)
+{
     AddCodes({"A"});
     Table.Open();
     Table.Append();

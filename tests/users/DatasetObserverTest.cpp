@@ -49,13 +49,12 @@ const Told Cases[] = {
     {"FailedPost", [](Dataset& t) { t.Append(); }, [](Dataset& t) { t.Post(); }, {"UpdateRecord"}},
 };
 
-void PrintTo(const Told& c, std::ostream* out) {
-    *out << c.Name;
-}
+void PrintTo(const Told& c, std::ostream* out) { *out << c.Name; }
 
 class ObserverTold : public UserTableTest, public ::testing::WithParamInterface<Told> {};
 
-TEST_P(ObserverTold, ObserverIsToldWhatChanged) {
+TEST_P(ObserverTold, ObserverIsToldWhatChanged)
+{
     AddCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver observer;
@@ -86,7 +85,8 @@ private:
 
 class DatasetObserverTest : public UserTableTest {};
 
-TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored) {
+TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored)
+{
     AddCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     EditBox box(table, "MESAJSIFRESI");
@@ -103,7 +103,8 @@ TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored) {
     EXPECT_EQ(StoredUsers(Dir / "user.db")[0].MesajSifresi, "typed before a move");
 }
 
-TEST_F(DatasetObserverTest, RemovedObserversAreNotTold) {
+TEST_F(DatasetObserverTest, RemovedObserversAreNotTold)
+{
     AddCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver kept, removed;

@@ -9,13 +9,15 @@ struct EmptyField {
     std::string Field;
 };
 
-void PrintTo(const EmptyField& c, std::ostream* out) {
+void PrintTo(const EmptyField& c, std::ostream* out)
+{
     *out << (c.Inserting ? "insert " : "edit ") << c.Field;
 }
 
 class RequiredFieldTest : public UserTableTest, public ::testing::WithParamInterface<EmptyField> {
 protected:
-    RequiredFieldTest() {
+    RequiredFieldTest()
+    {
         AddCodes({"A"});
         // Any statement that reached the engine would fail with this text instead.
         ExecuteSql(
@@ -26,7 +28,8 @@ protected:
     Dataset Table{"TableUser", "user.db"};
 };
 
-TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus) {
+TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus)
+{
     const EmptyField& c = GetParam();
     RecordingObserver grid, dialog(true), later(true);
     Table.AddObserver(&grid);
@@ -36,7 +39,8 @@ TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus) {
     if (c.Inserting) {
         Table.Append();
         Fill(Table, {"B", "p", "m"});
-    } else {
+    }
+    else {
         Table.Edit();
     }
     Table.SetFieldValue(c.Field, "");

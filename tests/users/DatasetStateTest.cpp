@@ -106,18 +106,18 @@ const Case Cases[] = {
 };
 // clang-format on
 
-std::string StartName(Start start) {
+std::string StartName(Start start)
+{
     const char* names[] = {"Closed", "Empty", "Rows", "Inserting", "Editing"};
     return names[static_cast<int>(start)];
 }
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << StartName(c.From) << " " << c.Operation;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << StartName(c.From) << " " << c.Operation; }
 
 class DatasetStateTest : public UserTableTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void Reach(Start start) {
+    void Reach(Start start)
+    {
         if (start != Start::Empty)
             AddCodes(ABC);
         if (start == Start::Closed)
@@ -132,7 +132,8 @@ protected:
             Table.Edit();
     }
 
-    std::vector<std::string> Shown() const {
+    std::vector<std::string> Shown() const
+    {
         std::vector<std::string> shown = ShownCodes(Table);
         for (std::size_t row = 0; row < shown.size(); ++row)
             if (Table.IsPendingRow(row))
@@ -143,7 +144,8 @@ protected:
     Dataset Table{"TableUser", "user.db"};
 };
 
-TEST_P(DatasetStateTest, OperationGivesStateRowMarksAndError) {
+TEST_P(DatasetStateTest, OperationGivesStateRowMarksAndError)
+{
     const Case& c = GetParam();
     Reach(c.From);
 

@@ -15,13 +15,12 @@ struct Placement {
     std::size_t Row;
 };
 
-void PrintTo(const Placement& p, std::ostream* out) {
-    *out << p.Code << " at " << p.Row;
-}
+void PrintTo(const Placement& p, std::ostream* out) { *out << p.Code << " at " << p.Row; }
 
 class NewRowPlacement : public DatasetStoreTest, public ::testing::WithParamInterface<Placement> {};
 
-TEST_P(NewRowPlacement, StoredRowTakesItsKeyPlaceAndStaysCurrent) {
+TEST_P(NewRowPlacement, StoredRowTakesItsKeyPlaceAndStaysCurrent)
+{
     AddCodes({"B", "D", "F"});
     Table.Open();
     Table.Append();
@@ -41,7 +40,8 @@ TEST_P(NewRowPlacement, StoredRowTakesItsKeyPlaceAndStaysCurrent) {
 INSTANTIATE_TEST_SUITE_P(Keys, NewRowPlacement,
                          ::testing::Values(Placement{"A", 0}, Placement{"C", 1}, Placement{"Z", 3}));
 
-TEST_F(DatasetStoreTest, ShownOrderIsTheEngineOrderForAnyText) {
+TEST_F(DatasetStoreTest, ShownOrderIsTheEngineOrderForAnyText)
+{
     AddCodes({"b", "M"});
     Table.Open();
     for (std::string code : {"Ç", "a", "10", "9", "İSTANBUL", "Z", "z ", "z", "ÇA"}) {
@@ -55,7 +55,8 @@ TEST_F(DatasetStoreTest, ShownOrderIsTheEngineOrderForAnyText) {
     EXPECT_EQ(ShownCodes(reopened), ShownCodes(Table));
 }
 
-TEST_F(DatasetStoreTest, ChangedKeyMovesTheRowAndKeepsItCurrent) {
+TEST_F(DatasetStoreTest, ChangedKeyMovesTheRowAndKeepsItCurrent)
+{
     AddCodes({"A", "C", "E"});
     Table.Open();
     Table.Edit();
@@ -66,7 +67,8 @@ TEST_F(DatasetStoreTest, ChangedKeyMovesTheRowAndKeepsItCurrent) {
     EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"F", "ftp-A", "msg-A"}));
 }
 
-TEST_F(DatasetStoreTest, EditOnEmptyTableStoresTheFirstUser) {
+TEST_F(DatasetStoreTest, EditOnEmptyTableStoresTheFirstUser)
+{
     Table.Open();
     Table.Edit();
     EXPECT_EQ(Table.State(), DatasetState::Insert);
@@ -76,7 +78,8 @@ TEST_F(DatasetStoreTest, EditOnEmptyTableStoresTheFirstUser) {
     EXPECT_EQ(Table.CurrentRow(), 0u);
 }
 
-TEST_F(DatasetStoreTest, CancelRestoresTheEditedValues) {
+TEST_F(DatasetStoreTest, CancelRestoresTheEditedValues)
+{
     AddCodes({"A"});
     Table.Open();
     Table.Edit();
@@ -87,7 +90,8 @@ TEST_F(DatasetStoreTest, CancelRestoresTheEditedValues) {
     EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "ftp-A", "msg-A"}}));
 }
 
-TEST_F(DatasetStoreTest, DuplicateKeyIsRefusedByTheEngineAndTheRowStaysPending) {
+TEST_F(DatasetStoreTest, DuplicateKeyIsRefusedByTheEngineAndTheRowStaysPending)
+{
     AddCodes({"A", "B"});
     Table.Open();
     Table.Append();
@@ -102,7 +106,8 @@ TEST_F(DatasetStoreTest, DuplicateKeyIsRefusedByTheEngineAndTheRowStaysPending) 
     EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"C", "p", "m"}));
 }
 
-TEST_F(DatasetStoreTest, RenamingOntoAnExistingKeyIsRefused) {
+TEST_F(DatasetStoreTest, RenamingOntoAnExistingKeyIsRefused)
+{
     AddCodes({"A", "B"});
     Table.Open();
     Table.Last();
@@ -114,7 +119,8 @@ TEST_F(DatasetStoreTest, RenamingOntoAnExistingKeyIsRefused) {
     EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "B"}));
 }
 
-TEST_F(DatasetStoreTest, SqlTextInValuesIsStoredAsTyped) {
+TEST_F(DatasetStoreTest, SqlTextInValuesIsStoredAsTyped)
+{
     AddCodes({"KEEP"});
     const UserRow tricky{"x'); DROP TABLE user;--", "' OR '1'='1", "\"; DELETE FROM user; --"};
     Table.Open();
@@ -132,7 +138,8 @@ TEST_F(DatasetStoreTest, SqlTextInValuesIsStoredAsTyped) {
     EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"KEEP"}));
 }
 
-TEST_F(DatasetStoreTest, StoreWritesOnlyTheChangedFields) {
+TEST_F(DatasetStoreTest, StoreWritesOnlyTheChangedFields)
+{
     // The transfer program's own column, and its change to a field we did not touch, survive.
     ExecuteSql(Dir / "user.db", "ALTER TABLE user ADD COLUMN NOTE TEXT DEFAULT 'theirs'");
     AddCodes({"A"});
@@ -145,7 +152,8 @@ TEST_F(DatasetStoreTest, StoreWritesOnlyTheChangedFields) {
     EXPECT_EQ(QueryText(Dir / "user.db", "SELECT NOTE FROM user"), "theirs");
 }
 
-TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges) {
+TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges)
+{
     AddCodes({"A", "B"});
     Table.Open();
     Table.Edit();
@@ -157,7 +165,8 @@ TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges
     EXPECT_EQ(Table.FieldAsString("MESAJSIFRESI"), "new");
 }
 
-TEST_F(DatasetStoreTest, EditingARowAnotherProgramDeletedIsRefused) {
+TEST_F(DatasetStoreTest, EditingARowAnotherProgramDeletedIsRefused)
+{
     AddCodes({"A", "B"});
     Table.Open();
     ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
@@ -166,7 +175,8 @@ TEST_F(DatasetStoreTest, EditingARowAnotherProgramDeletedIsRefused) {
     EXPECT_EQ(Table.State(), DatasetState::Browse);
 }
 
-TEST_F(DatasetStoreTest, DeletingARowAnotherProgramDeletedReportsItAndDropsIt) {
+TEST_F(DatasetStoreTest, DeletingARowAnotherProgramDeletedReportsItAndDropsIt)
+{
     AddCodes({"A", "B", "C"});
     Table.Open();
     Table.Next();
@@ -177,7 +187,8 @@ TEST_F(DatasetStoreTest, DeletingARowAnotherProgramDeletedReportsItAndDropsIt) {
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "C");
 }
 
-TEST_F(DatasetStoreTest, DeletingTheLastRowMakesThePreviousOneCurrent) {
+TEST_F(DatasetStoreTest, DeletingTheLastRowMakesThePreviousOneCurrent)
+{
     AddCodes({"A", "B"});
     Table.Open();
     Table.Last();
@@ -191,7 +202,8 @@ TEST_F(DatasetStoreTest, DeletingTheLastRowMakesThePreviousOneCurrent) {
     EXPECT_TRUE(StoredCodes().empty());
 }
 
-TEST_F(DatasetStoreTest, ValuesLongerThanTheFieldAreRefusedByCharacters) {
+TEST_F(DatasetStoreTest, ValuesLongerThanTheFieldAreRefusedByCharacters)
+{
     Table.Open();
     Table.Append();
     std::string turkish;
@@ -203,7 +215,8 @@ TEST_F(DatasetStoreTest, ValuesLongerThanTheFieldAreRefusedByCharacters) {
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), turkish);
 }
 
-TEST_F(DatasetStoreTest, FieldValuesAreSetOnlyWhileInsertingOrEditing) {
+TEST_F(DatasetStoreTest, FieldValuesAreSetOnlyWhileInsertingOrEditing)
+{
     AddCodes({"A"});
     Table.Open();
     EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("EDIKODU", "B"); }),

@@ -8,14 +8,16 @@
 
 namespace {
 
-std::vector<std::string> Contents(const KeyList& keys) {
+std::vector<std::string> Contents(const KeyList& keys)
+{
     std::vector<std::string> all;
     for (std::size_t i = 0; i < keys.Size(); ++i)
         all.push_back(keys[i]);
     return all;
 }
 
-TEST(KeyList, PlacesKeysInUnsignedByteOrder) {
+TEST(KeyList, PlacesKeysInUnsignedByteOrder)
+{
     KeyList keys;
     for (std::string key : {"b", "Z", "\xC3\x87", "a", "", "Z ", "10", "9"})
         keys.Place(key);
@@ -26,7 +28,8 @@ TEST(KeyList, PlacesKeysInUnsignedByteOrder) {
     EXPECT_EQ(keys.Find("Y"), std::nullopt);
 }
 
-TEST(KeyList, KeepsKeysWhenErasedBytesAreReclaimed) {
+TEST(KeyList, KeepsKeysWhenErasedBytesAreReclaimed)
+{
     KeyList keys;
     const std::string padding(1000, 'x');
     for (int i = 0; i < 3000; ++i)

@@ -17,7 +17,8 @@ public:
     void Scrolled() override { Events.insert("Scrolled"); }
     void FieldChanged(const std::string& field) override { Events.insert("Field " + field); }
     void UpdateRecord() override { Events.insert("UpdateRecord"); }
-    bool FocusField(const std::string& field) override {
+    bool FocusField(const std::string& field) override
+    {
         FocusOffers.push_back(field);
         return TakesFocus;
     }

@@ -14,14 +14,16 @@ class UserTableTest : public ::testing::Test {
 protected:
     UserTableTest() { CreateUserTable(Dir / "user.db"); }
 
-    void AddCodes(const std::vector<std::string>& codes) {
+    void AddCodes(const std::vector<std::string>& codes)
+    {
         std::vector<UserRow> rows;
         for (const std::string& code : codes)
             rows.push_back({code, "ftp-" + code, "msg-" + code});
         AddUsers(Dir / "user.db", rows);
     }
 
-    std::vector<std::string> StoredCodes() const {
+    std::vector<std::string> StoredCodes() const
+    {
         std::vector<std::string> codes;
         for (const UserRow& row : StoredUsers(Dir / "user.db"))
             codes.push_back(row.EdiKodu);
@@ -29,14 +31,16 @@ protected:
     }
 
     // What the grid shows, top to bottom.
-    static std::vector<std::string> ShownCodes(const Dataset& table) {
+    static std::vector<std::string> ShownCodes(const Dataset& table)
+    {
         std::vector<std::string> codes;
         for (std::size_t row = 0; row < table.RowCount(); ++row)
             codes.push_back(table.RowValue(row, "EDIKODU"));
         return codes;
     }
 
-    static void Fill(Dataset& table, const UserRow& row) {
+    static void Fill(Dataset& table, const UserRow& row)
+    {
         table.SetFieldValue("EDIKODU", row.EdiKodu);
         table.SetFieldValue("EDISIFRESI", row.EdiSifresi);
         table.SetFieldValue("MESAJSIFRESI", row.MesajSifresi);
@@ -46,10 +50,12 @@ protected:
 };
 
 // The message of the DatabaseError that `action` raises; "" when it raises none.
-template <typename Action> std::string ErrorOf(Action&& action) {
+template <typename Action> std::string ErrorOf(Action&& action)
+{
     try {
         action();
-    } catch (const DatabaseError& e) {
+    }
+    catch (const DatabaseError& e) {
         return e.what();
     }
     return "";
