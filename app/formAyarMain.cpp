@@ -64,8 +64,8 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
       ui(std::make_unique<Ui::TfrmAyarMain>())
 {
     InitResources();
+    ApplyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
     ui->setupUi(this);
-    ApplyFormFont(this);
     for (QLabel* label : {ui->Label1, ui->Label12, ui->Label13, ui->Label22}) {
         QFont font = label->font();
         font.setPixelSize(15);

@@ -11,8 +11,8 @@ TfrmKullaniciGir::TfrmKullaniciGir(TfrmAyarMain* owner)
     : QDialog(owner), Owner(owner), ui(std::make_unique<Ui::TfrmKullaniciGir>()),
       DataSource1(&owner->TableUser)
 {
-    ui->setupUi(this);
     ApplyFormFont(this);
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());

@@ -7,10 +7,11 @@ PROGRAM=$(readlink -f "$1"); BARE=$(readlink -f "$2"); RUNS=${3:-15}
 SQL=$(dirname "$(readlink -f "$0")")/../../users/user.sql
 
 ROOT=$(mktemp -d)
-for n in $(seq 150 199); do [ -e "/tmp/.X11-unix/X$n" ] || { d=:$n; break; }; done
-Xvfb "$d" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & XVFB=$!
+mkfifo "$ROOT/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ROOT/display" >/dev/null 2>&1 & XVFB=$!
 trap 'kill $XVFB 2>/dev/null; rm -rf "$ROOT"' EXIT
-export DISPLAY=$d
+read -r -t 20 n <"$ROOT/display"
+export DISPLAY=:$n
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 mkdir -p "$ROOT/bin" "$ROOT/work"
@@ -18,14 +19,17 @@ cp "$PROGRAM" "$ROOT/bin/VelnorSet"
 sqlite3 "$ROOT/work/user.db" < "$SQL"
 sqlite3 "$ROOT/work/user.db" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<100)
   INSERT INTO user SELECT printf('TR%010d', i), 'p', 'm' FROM n;"
-"$ROOT/bin/VelnorSet" & sleep 2; kill $! 2>/dev/null; wait 2>/dev/null || true # settings file made once
+# One run first makes the settings file, so every measured run finds it.
+(cd "$ROOT/work" && exec "$ROOT/bin/VelnorSet") & first=$!
+sleep 2; kill $first 2>/dev/null; wait $first 2>/dev/null || true
 
 # $1 command, $2 window title; prints "milliseconds kilobytes"
 measure() {
   local start end pid
   start=$(date +%s%N)
   (cd "$ROOT/work" && exec /usr/bin/time -f %M -o "$ROOT/rss" "$1") & pid=$!
-  xdotool search --sync --onlyvisible --name "$2" >/dev/null
+  # a tight poll: xdotool's own --sync waits half a second between looks
+  until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do :; done
   end=$(date +%s%N)
   pkill -TERM -f "^$1\$" 2>/dev/null || true
   wait $pid 2>/dev/null || true
