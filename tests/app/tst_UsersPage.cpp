@@ -328,6 +328,7 @@ private slots:
         QTest::newRow("Enter") << "enter" << true;
         QTest::newRow("Esc") << "escape" << false;
         QTest::newRow("frame close box") << "close" << false;
+        QTest::newRow("Enter on a focused Kapat") << "enter on close" << false;
     }
     void enterSavesAndEscapeOrFrameCloseDrops()
     {
@@ -343,6 +344,10 @@ private slots:
                 QTest::keyClick(Edit(d, "DBEdit3"), Qt::Key_Return);
             else if (how == QLatin1String("escape"))
                 QTest::keyClick(Edit(d, "DBEdit3"), Qt::Key_Escape);
+            else if (how == QLatin1String("enter on close")) {
+                Button(d, "BitBtn2")->setFocus();
+                QTest::keyClick(Button(d, "BitBtn2"), Qt::Key_Return);
+            }
             else
                 d.close();
             QVERIFY(!d.isVisible());
