@@ -72,4 +72,8 @@ public:
 
 } // namespace
 
-void InstallApplicationStyle() { QApplication::setStyle(new VelnorStyle); }
+void InstallApplicationStyle()
+{
+    // The application takes ownership of its style.
+    QApplication::setStyle(new VelnorStyle); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+}
