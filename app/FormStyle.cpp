@@ -72,8 +72,7 @@ public:
 
 } // namespace
 
-void InstallApplicationStyle()
-{
-    // The application takes ownership of its style.
-    QApplication::setStyle(new VelnorStyle); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
-}
+// The application takes ownership of its style; the analyser cannot see that.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+void InstallApplicationStyle() { QApplication::setStyle(new VelnorStyle); }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
