@@ -89,11 +89,15 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     ui->DBGrid1->SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
     ui->DBNavigator1->SetDataSource(&DataSource1);
 
-    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
-    connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
-    connect(ui->BitBtn3, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn3Click(); }); });
-    connect(ui->BitBtn4, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn4Click(); }); });
-    connect(ui->BitBtn5, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn5Click(); }); });
+    using Handler = void (TfrmAyarMain::*)();
+    const std::pair<QPushButton*, Handler> clicks[] = {{ui->BitBtn1, &TfrmAyarMain::BitBtn1Click},
+                                                       {ui->BitBtn2, &TfrmAyarMain::BitBtn2Click},
+                                                       {ui->BitBtn3, &TfrmAyarMain::BitBtn3Click},
+                                                       {ui->BitBtn4, &TfrmAyarMain::BitBtn4Click},
+                                                       {ui->BitBtn5, &TfrmAyarMain::BitBtn5Click}};
+    for (auto [button, handler] : clicks)
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { Guarded([&] { (this->*handler)(); }); });
     connect(ui->DBGrid1, &DataGrid::DblClick, this, [this] { Guarded([this] { BitBtn4Click(); }); });
 
     Guarded([this] { FormCreate(); });
@@ -115,10 +119,12 @@ void TfrmAyarMain::FillSettings()
     auto show = [this](QLineEdit* Ui::TfrmAyarMain::*box, const QString& text) {
         (ui.get()->*box)->setText(text);
     };
-    for (std::size_t i = 0; i < 8; ++i)
+    // The message counter comes between the file's two sections, as in the file.
+    const std::size_t settingsSection = 8;
+    for (std::size_t i = 0; i < settingsSection; ++i)
         show(TextBoxes[i].Box, FromAnsi(settings.*TextBoxes[i].Field));
     show(&Ui::TfrmAyarMain::EditMessageCounter, QString::number(settings.MessageCounter));
-    for (std::size_t i = 8; i < TextBoxes.size(); ++i)
+    for (std::size_t i = settingsSection; i < TextBoxes.size(); ++i)
         show(TextBoxes[i].Box, FromAnsi(settings.*TextBoxes[i].Field));
     show(&Ui::TfrmAyarMain::EditOutgoingFileCounter, QString::number(settings.OutgoingFileCounter));
     show(&Ui::TfrmAyarMain::EditIncomingFileCounter, QString::number(settings.IncomingFileCounter));

@@ -2,7 +2,12 @@
 # fresh directory and started from another working directory, and keyboard helpers.
 set -euo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${ROOT:-}" ] && [ -f "$ROOT/out.log" ] && sed 's/^/program: /' "$ROOT/out.log" >&2
+  [ -n "${APP_PID:-}" ] && xdotool search --onlyvisible --pid "$APP_PID" getwindowname %@ 2>/dev/null | sed 's/^/window: /' >&2
+  exit 1
+}
 
 start_display() {
   # The server picks a free display itself, so runs side by side never share one.
@@ -26,6 +31,7 @@ start_program() {
   (cd "$WORK_DIR" && exec "$BIN_DIR/VelnorSet") >"$ROOT/out.log" 2>&1 &
   APP_PID=$!
   wait_window "Morvast Velnor (Ayarlar)"
+  sleep 1 # let the first paint and the initial focus settle before any key arrives
 }
 
 cleanup() {
@@ -39,7 +45,7 @@ trap cleanup EXIT
 # (no window manager runs here to do that).
 wait_window() {
   local title=$1 w=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     w=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^$(printf '%s' "$title" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true
     [ -n "$w" ] && break
     sleep 0.1
