@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-DataLink::~DataLink()
+DataLink::~DataLink() { Unbind(); }
+
+void DataLink::Unbind()
 {
     if (Link)
         std::erase(Link->Links, this);
+    Link = nullptr;
 }
 
 void DataLink::SetDataSource(DataSource* source)
 {
-    if (Link)
-        std::erase(Link->Links, this);
+    Unbind();
     Link = source;
     if (Link)
         Link->Links.push_back(this);

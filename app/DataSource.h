@@ -24,6 +24,7 @@ public:
 
 private:
     friend class DataSource;
+    void Unbind();
     DataSource* Link = nullptr;
 };
 
