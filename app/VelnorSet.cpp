@@ -8,6 +8,8 @@
 int main(int argc, char* argv[])
 {
     QApplication Application(argc, argv);
+    // Lets the desktop match the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));
     InstallApplicationStyle();
     SetApplicationTitle(TitleFromExecutableName(QCoreApplication::applicationFilePath()));
 
