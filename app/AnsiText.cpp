@@ -14,11 +14,19 @@ QString FromAnsi(const std::string& bytes)
 
 std::string ToAnsi(const QString& text, const QString& boxName)
 {
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0)))
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         throw std::runtime_error(QStringLiteral("The box \"%1\" holds a line break, which the settings file "
                                                 "cannot store")
                                      .arg(boxName)
                                      .toStdString());
+    // Invisible in the box: it can only have come from the file, so say where it stands.
+    if (qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        throw std::runtime_error(
+            QStringLiteral("The box \"%1\" holds a NUL character (U+0000) at position %2, "
+                           "which the settings file cannot store; retype the box's text")
+                .arg(boxName)
+                .arg(nul + 1)
+                .toStdString());
     QList<uint> ucs4 = text.toUcs4();
     std::u32string chars(ucs4.begin(), ucs4.end());
     try {

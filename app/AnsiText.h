@@ -8,5 +8,5 @@
 QString FromAnsi(const std::string& bytes);
 
 // Throws with a message naming the box (boxName) when the text holds a character
-// that the code page cannot store, or a line break, so nothing is silently altered.
+// that the code page cannot store, a line break or a NUL, so nothing is silently altered.
 std::string ToAnsi(const QString& text, const QString& boxName);

@@ -13,6 +13,7 @@
 // - every line not rewritten keeps its bytes and its order; the lines added are ours
 //   (a section header or an entry for a name written, ended by CR LF);
 // - reads agree with the reference, and entries not written keep their values.
+// - a key line without "=" reads as missing and hides later lines of its key.
 
 #include "ProfileImage.h"
 #include "SettingsError.h"
@@ -99,25 +100,29 @@ std::string lower(std::string s)
 struct RefParsed {
     enum { Other, Section, Entry } kind = Other;
     std::string name, value; // value with its quotes dropped
+    bool hasValue = false;   // a key line without "=" has none
 };
 
+// A header runs from "[" to the last "]"; every other line that is neither blank nor a
+// comment is a key line, "=" or not.
 RefParsed classify(const std::string& line)
 {
     RefParsed p;
     std::string t = trimBlanks(line);
     if (t.empty() || t[0] == ';')
         return p;
-    if (t[0] == '[') {
-        std::size_t close = t.find(']');
+    std::size_t close = t.rfind(']');
+    if (t[0] == '[' && close != std::string::npos) {
         p.kind = RefParsed::Section;
-        p.name = trimBlanks(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        p.name = trimBlanks(t.substr(1, close - 1));
         return p;
     }
     std::size_t eq = t.find('=');
-    if (eq == std::string::npos)
-        return p;
     p.kind = RefParsed::Entry;
     p.name = trimBlanks(t.substr(0, eq));
+    if (eq == std::string::npos)
+        return p;
+    p.hasValue = true;
     p.value = trimBlanks(t.substr(eq + 1));
     if (p.value.size() >= 2 && (p.value[0] == '"' || p.value[0] == '\'') && p.value.back() == p.value[0])
         p.value = p.value.substr(1, p.value.size() - 2);
@@ -150,7 +155,7 @@ std::optional<std::string> refRead(const std::vector<RefLine>& lines, const std:
                                    const std::string& key)
 {
     auto at = refFind(lines, section, key);
-    if (!at)
+    if (!at || !classify(lines[*at].text).hasValue)
         return std::nullopt;
     return classify(lines[*at].text).value;
 }

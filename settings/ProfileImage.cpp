@@ -79,24 +79,28 @@ std::string QuoteProfileValue(std::string_view value)
     return std::string(value);
 }
 
+// The rules of the system's profile reader: a header is the text between "[" and the
+// last "]" on its line; any other line that is not blank or a comment is a key line,
+// its name up to the first "=", and a key line without "=" is a key with no value.
 ProfileImage::Line ProfileImage::parseLine(std::string_view text, std::string_view eol)
 {
-    Line line{text, eol, Line::Other, {}, {}};
+    Line line{text, eol, Line::Other, {}, {}, false};
     std::string_view body = trim(text);
     if (body.empty() || body.front() == ';')
         return line;
-    if (body.front() == '[') {
-        std::string_view name = body.substr(1);
+    std::size_t close = body.rfind(']');
+    if (body.front() == '[' && close != std::string_view::npos) {
         line.kind = Line::Section;
-        line.name = trim(name.substr(0, name.find(']')));
+        line.name = trim(body.substr(1, close - 1));
         return line;
     }
     std::size_t eq = body.find('=');
-    if (eq == std::string_view::npos)
-        return line;
     line.kind = Line::Entry;
     line.name = trim(body.substr(0, eq));
-    line.value = trim(body.substr(eq + 1));
+    if (eq != std::string_view::npos) {
+        line.hasValue = true;
+        line.value = trim(body.substr(eq + 1));
+    }
     return line;
 }
 
@@ -149,7 +153,7 @@ std::optional<std::string> ProfileImage::read(std::string_view section, std::str
     if (!header)
         return std::nullopt;
     auto line = findKey(*header, key);
-    if (!line)
+    if (!line || !Lines[*line].hasValue)
         return std::nullopt;
     std::string_view value = Lines[*line].value;
     if (hasMatchingQuotes(value))

@@ -16,7 +16,8 @@ public:
     ProfileImage& operator=(const ProfileImage&) = delete;
 
     // The value of the first matching key of the first matching section, without
-    // its surrounding blanks and one pair of matching quotes; nothing when absent.
+    // its surrounding blanks and one pair of matching quotes; nothing when absent
+    // or when that key's line has no "=".
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
 
     // Rewrites the entry in its place, or adds it after the section's last entry,
@@ -36,6 +37,7 @@ private:
         Kind kind = Other;
         std::string_view name;  // section name or key, trimmed
         std::string_view value; // entry value, trimmed, quotes kept
+        bool hasValue = false;  // a key line without "=" reads as missing, yet hides later lines
     };
     static Line parseLine(std::string_view text, std::string_view eol);
     std::optional<std::size_t> findSection(std::string_view section) const;

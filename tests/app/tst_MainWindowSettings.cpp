@@ -202,21 +202,29 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("cyrillic") << "EditFTPSunucuIp_GW3"
                                   << "10.0.0.Ж"
-                                  << "\"GW3\"";
+                                  << "\"GW3\""
+                                  << "\"Ж\" (U+0416)";
         QTest::newRow("emoji") << "EditSyntaxIdentifier"
                                << "UN😀"
-                               << "\"Syntax Identifier\"";
+                               << "\"Syntax Identifier\""
+                               << "U+1F600";
         QTest::newRow("line break") << "EditFTPSunucudakiAdi"
                                     << "out\nMessageCounter=1"
-                                    << "\"Gönderilecek Dizin (CUSDEC)\"";
+                                    << "\"Gönderilecek Dizin (CUSDEC)\""
+                                    << "line break";
+        QTest::newRow("NUL") << "EditFTPSunucuPort" << QStringLiteral("21") + QChar(0) + QStringLiteral("21")
+                             << "\"Port\""
+                             << "NUL character (U+0000) at position 3";
     }
     void textTheFileCannotHoldIsRefusedNamingTheBox()
     {
         QFETCH(QString, box);
         QFETCH(QString, text);
         QFETCH(QString, named);
+        QFETCH(QString, reason);
         Workplace place;
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
@@ -228,8 +236,51 @@ private slots:
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
         QVERIFY2(boxes.Shown[1].text.contains(named), qPrintable(boxes.Shown[1].text));
+        QVERIFY2(boxes.Shown[1].text.contains(reason), qPrintable(boxes.Shown[1].text));
         QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
         QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
+    }
+
+    // A NUL byte that a hand edit left in the file shows as nothing in its box; saving
+    // must name it, not call it a line break.
+    void nulFromTheFileIsNamedAtSave()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(),
+                     QByteArray(Fixture).replace("FTPSunucuPort=2121", QByteArray("FTPSunucuPort=21\0"
+                                                                                  "21",
+                                                                                  19)));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QCOMPARE(Box(window, "EditFTPSunucuPort")->text(),
+                 QStringLiteral("21") + QChar(0) + QStringLiteral("21"));
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        QCOMPARE(boxes.Shown.size(), 2);
+        QCOMPARE(boxes.Shown[1].text,
+                 QStringLiteral("The box \"Port\" holds a NUL character (U+0000) at position "
+                                "3, which the settings file cannot store; retype the box's "
+                                "text."));
+    }
+
+    // The boxes take 2047 characters, the longest value the file reads back whole.
+    void longestValueSavesAndReadsBack()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        QString longest;
+        for (int i = 0; i < 2047; ++i)
+            longest += QStringLiteral("aşİ9")[i % 4];
+        {
+            TfrmAyarMain window(place.SettingsPath());
+            Box(window, "EditTCGBAlinacakDosya")->setText(longest + QStringLiteral("x"));
+            QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), longest);
+            boxes.Answers << true;
+            Click(window, "BitBtn1");
+            QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        }
+        TfrmAyarMain again(place.SettingsPath());
+        QCOMPARE(Box(again, "EditTCGBAlinacakDosya")->text(), longest);
     }
 
     // A settings file that cannot be created stops the rest of start-up, but the window opens.

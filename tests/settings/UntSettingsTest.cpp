@@ -166,6 +166,22 @@ TEST(TVelnorSettings, LongValueIsCutTo2047Characters)
     EXPECT_EQ(s.AlinacakDizin, longValue.substr(0, 2047));
 }
 
+TEST(TVelnorSettings, ValueOf2047CharactersSavesAndReadsBack)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    std::string longest;
+    for (int i = 0; i < 2047; ++i)
+        longest.push_back("a\xFE \xDD=\"9"[i % 7]);
+    TVelnorSettings s(path);
+    s.Load();
+    s.GonderilecekDizin = longest;
+    s.Save();
+    TVelnorSettings again(path);
+    again.Load();
+    EXPECT_EQ(again.GonderilecekDizin, longest);
+}
+
 TEST(TVelnorSettings, SaveRefusesValueThatWouldNotReadBackAndWritesNothing)
 {
     TempDir dir;
