@@ -57,6 +57,17 @@ QString BoxName(const QLabel* label)
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Told once, after the boxes are filled: the window still opens and the table still opens.
+void ReportLoadProblems(const std::vector<std::string>& problems)
+{
+    if (problems.empty())
+        return;
+    QStringList sentences;
+    for (const std::string& problem : problems)
+        sentences << WithFullStop(QString::fromStdString(problem));
+    Boxes::ShowError(sentences.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
@@ -128,6 +139,7 @@ void TfrmAyarMain::FillSettings()
         show(TextBoxes[i].Box, FromAnsi(settings.*TextBoxes[i].Field));
     show(&Ui::TfrmAyarMain::EditOutgoingFileCounter, QString::number(settings.OutgoingFileCounter));
     show(&Ui::TfrmAyarMain::EditIncomingFileCounter, QString::number(settings.IncomingFileCounter));
+    ReportLoadProblems(settings.LoadProblems);
 }
 
 void TfrmAyarMain::BitBtn1Click()

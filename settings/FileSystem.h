@@ -7,11 +7,23 @@
 
 bool FileExists(const std::string& path);
 
-// False when the file is missing or cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// What reading a file found. Reason says, for the operator, why the name was not read:
+// the system's error text (Unreadable), or what the name stands for instead of a file
+// that may be used (Refused).
+struct FileRead {
+    enum Outcome { Read, Missing, Unreadable, Refused };
+    Outcome Result = Missing;
+    std::string Bytes;
+    std::string Reason;
+};
+
+// Never blocks: anything but a regular file (a FIFO, a folder, a device) is refused
+// before it is opened for reading.
+FileRead ReadWholeFile(const std::string& path);
 
 // Puts bytes in place of the file so that at every moment the path holds either
 // the old file or the new one, whole: a crash or a full disk never leaves it torn.
-// A read-only file or an unwritable directory is refused, never replaced; every
-// refusal or failure throws SettingsError "Unable to write to <path>".
+// A read-only file, anything but a regular file or an unwritable directory is refused,
+// never replaced; every refusal or failure throws SettingsError "Unable to write to
+// <path>: <reason>".
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);

@@ -19,17 +19,25 @@ public:
     // Nothing when the key, its section or the file is missing, or the file is unreadable.
     std::optional<std::string> read(std::string_view section, std::string_view key);
 
+    // Why entries read so far did not come from the file as it holds them, one
+    // sentence each for the operator; empty when they did.
+    const std::vector<std::string>& problems() const { return Problems; }
+
     // Refuses a value with a line break before anything is written.
     void write(std::string_view section, std::string_view key, std::string_view value);
 
-    // Throws SettingsError "Unable to write to <path>"; the file is then unchanged.
+    // Throws SettingsError "Unable to write to <path>: <reason>"; the file is then unchanged.
     void flush();
 
 private:
     struct Entry {
         std::string section, key, value;
     };
+    void loadImage();
+    std::string readForRewrite() const;
+
     std::string FileName;
     std::unique_ptr<ProfileImage> Image; // read at the first lookup
     std::vector<Entry> Pending;
+    std::vector<std::string> Problems;
 };

@@ -9,7 +9,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline SettingsError UnableToWrite(const std::string& path)
+// reason says why, in the operator's words: the system's error text or our own.
+inline SettingsError UnableToWrite(const std::string& path, const std::string& reason)
 {
-    return SettingsError("Unable to write to " + path);
+    return SettingsError("Unable to write to " + path + ": " + reason);
 }

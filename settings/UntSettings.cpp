@@ -86,6 +86,7 @@ void TVelnorSettings::Load()
             this->*std::get<CounterField>(key.Field) = text ? ProfileStrToIntDef(*text, def) : def;
         }
     }
+    LoadProblems = IniFile->problems();
 }
 
 void TVelnorSettings::Save()

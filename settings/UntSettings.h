@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The product's transfer settings in "VelnorSet.ini". Short-lived: an action
 // creates one, uses it and frees it. The three counters belong to the transfer
@@ -17,7 +18,8 @@ public:
     TVelnorSettings(const TVelnorSettings&) = delete;
     TVelnorSettings& operator=(const TVelnorSettings&) = delete;
 
-    // Reads all sixteen entries; never fails (missing entries take their defaults).
+    // Reads all sixteen entries; never fails (missing entries take their defaults). What
+    // kept entries from being read as the file holds them is left in LoadProblems.
     void Load();
     // Writes the thirteen text entries; throws SettingsError when the file cannot be written.
     void Save();
@@ -44,6 +46,9 @@ public:
     std::string ControllingAgency;
     int32_t OutgoingFileCounter = 0;
     int32_t IncomingFileCounter = 0;
+
+    // After Load: one sentence for the operator per problem, such as a file that cannot be read.
+    std::vector<std::string> LoadProblems;
 
 private:
     void WriteStartValues();

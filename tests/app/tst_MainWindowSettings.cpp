@@ -172,7 +172,8 @@ private slots:
         Click(window, "BitBtn1");
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
-        QCOMPARE(boxes.Shown[1].text, QStringLiteral("Unable to write to %1.").arg(place.SettingsPath()));
+        QCOMPARE(boxes.Shown[1].text,
+                 QStringLiteral("Unable to write to %1: The file is read-only.").arg(place.SettingsPath()));
         QCOMPARE(Box(window, "EditFTPSunucuIp_GW5")->text(), QStringLiteral("10.9.9.9"));
         QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
         // The operator makes the file writable and tries again.
@@ -283,6 +284,45 @@ private slots:
         QCOMPARE(Box(again, "EditTCGBAlinacakDosya")->text(), longest);
     }
 
+    // A name that is no readable file: the window opens with the start values and the
+    // users page, the operator is told why once, and a save is refused with the reason.
+    void unusableFileIsToldAtStartAndSaveRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo"
+                              << "Is a named pipe (FIFO), not a regular file";
+        QTest::newRow("directory") << "directory"
+                                   << "Is a directory";
+    }
+    void unusableFileIsToldAtStartAndSaveRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Workplace place;
+        const QByteArray path = QFile::encodeName(place.SettingsPath());
+        QCOMPARE(kind == QStringLiteral("fifo") ? mkfifo(path.constData(), 0600)
+                                                : mkdir(path.constData(), 0700),
+                 0);
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("The settings file %1 is not used: %2. Its entries read "
+                                            "as their start values, and saving is refused.")
+                                 .arg(place.SettingsPath(), reason)});
+        QCOMPARE(Box(window, "EditSyntaxIdentifier")->text(), QStringLiteral("UNOB"));
+        QCOMPARE(Box(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
+        QVERIFY(window.TableUser.Active());
+
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        QCOMPARE(boxes.Texts().last(),
+                 QStringLiteral("Unable to write to %1: %2.").arg(place.SettingsPath(), reason));
+        struct stat st {};
+        QCOMPARE(stat(path.constData(), &st), 0);
+        QVERIFY(kind == QStringLiteral("fifo") ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    }
+
     // A settings file that cannot be created stops the rest of start-up, but the window opens.
     void startUpErrorSkipsTheRestOfFormCreate()
     {
@@ -290,7 +330,10 @@ private slots:
         const QString path = QString::fromStdString(place.Path("no-such-directory/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(path);
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Unable to write to %1.").arg(path)});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Unable to write to %1: Cannot create a file in the "
+                                            "folder %2: No such file or directory.")
+                                 .arg(path, QString::fromStdString(place.Path("no-such-directory")))});
         QCOMPARE(Box(window, "EditFTPSunucuIp")->text(), QString());
         QCOMPARE(Box(window, "EditMessageCounter")->text(), QString());
         QVERIFY(!window.TableUser.Active()); // the table is not opened after the error

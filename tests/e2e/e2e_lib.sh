@@ -21,15 +21,25 @@ start_display() {
   fail "Xvfb did not answer"
 }
 
-# $1: the built program. Sets BIN_DIR, WORK_DIR, APP_PID.
-start_program() {
+# $1: the built program. Sets BIN_DIR, WORK_DIR; the program is copied there, not started.
+place_program() {
   ROOT=$(mktemp -d)
   BIN_DIR="$ROOT/bin"; WORK_DIR="$ROOT/work"
   mkdir -p "$BIN_DIR" "$WORK_DIR"
   cp "$1" "$BIN_DIR/VelnorSet"
   [ -f "$WORK_DIR/user.db" ] || sqlite3 "$WORK_DIR/user.db" < "$USER_SQL"
+}
+
+# Starts the placed program from the working directory. Sets APP_PID.
+launch_program() {
   (cd "$WORK_DIR" && exec "$BIN_DIR/VelnorSet") >"$ROOT/out.log" 2>&1 &
   APP_PID=$!
+}
+
+# $1: the built program. Sets BIN_DIR, WORK_DIR, APP_PID.
+start_program() {
+  place_program "$1"
+  launch_program
   wait_window "Morvast Velnor (Ayarlar)"
   sleep 1 # let the first paint and the initial focus settle before any key arrives
 }

@@ -4,30 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs body in a child process (so limits and identity changes stay there) and
-// returns its exit code; body returns the code.
-template <typename Body> int inChild(Body body)
-{
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// 0: refused with exactly "Unable to write to <path>"; 1: no error; 2: another error.
-int saveExpectingRefusal(const std::string& path)
+// 0: refused with exactly "Unable to write to <path>: <reason>"; 1: no error; 2: another error.
+int saveExpectingRefusal(const std::string& path, const std::string& reason)
 {
     try {
         TVelnorSettings s(path);
@@ -38,7 +28,10 @@ int saveExpectingRefusal(const std::string& path)
         return 1;
     }
     catch (const SettingsError& e) {
-        return std::string(e.what()) == "Unable to write to " + path ? 0 : 2;
+        if (std::string(e.what()) == "Unable to write to " + path + ": " + reason)
+            return 0;
+        std::fprintf(stderr, "refused with: %s\n", e.what());
+        return 2;
     }
 }
 
@@ -72,13 +65,13 @@ protected:
 TEST_F(FileRefusal, ReadOnlyFileIsRefusedEvenForRoot)
 {
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(saveExpectingRefusal(path), 0);
+    EXPECT_EQ(saveExpectingRefusal(path, "The file is read-only"), 0);
     expectUntouched();
 }
 
 TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
 {
-    int code = inChild([&] {
+    int code = InChild([&] {
         if (geteuid() == 0) {
             // root ignores directory permissions: act as an ordinary user
             chmod(dir.path().c_str(), 0755);
@@ -89,7 +82,8 @@ TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
         else {
             chmod(dir.path().c_str(), 0555);
         }
-        return saveExpectingRefusal(path);
+        return saveExpectingRefusal(path, "Cannot create a file in the folder " + dir.path() +
+                                              ": Permission denied");
     });
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(code, 0);
@@ -99,7 +93,7 @@ TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
 TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
 {
     fs::remove(path);
-    int code = inChild([&] {
+    int code = InChild([&] {
         chmod(dir.path().c_str(), 0555);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 3;
@@ -108,7 +102,11 @@ TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
             return 1;
         }
         catch (const SettingsError& e) {
-            return std::string(e.what()) == "Unable to write to " + path ? 0 : 2;
+            return std::string(e.what()) == "Unable to write to " + path +
+                                                ": Cannot create a file in the folder " + dir.path() +
+                                                ": Permission denied"
+                       ? 0
+                       : 2;
         }
     });
     chmod(dir.path().c_str(), 0700);
@@ -119,11 +117,11 @@ TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
 // A full disk mid-write: the old file stays whole and no temporary file is left.
 TEST_F(FileRefusal, FailureWhileWritingLeavesOldFileWhole)
 {
-    int code = inChild([&] {
+    int code = InChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        return saveExpectingRefusal(path);
+        return saveExpectingRefusal(path, "File too large");
     });
     EXPECT_EQ(code, 0);
     expectUntouched();
