@@ -61,7 +61,9 @@ check_vnc_loopback_only() {
   port=$(sed -n 's/^VNC: localhost port \([0-9]*\), password .*/\1/p' "$LOG")
   [ -n "$port" ] || fail "no VNC port announced"
   hex=$(printf '%04X' "$port")
-  listeners=$(awk -v h=":$hex" '$4 == "0A" && substr($2, length($2) - 4) == h { print $2 }' /proc/net/tcp /proc/net/tcp6)
+  local tables=(/proc/net/tcp)
+  [ -e /proc/net/tcp6 ] && tables+=(/proc/net/tcp6)
+  listeners=$(awk -v h=":$hex" '$4 == "0A" && substr($2, length($2) - 4) == h { print $2 }' "${tables[@]}")
   [ -n "$listeners" ] || fail "nothing listens on port $port"
   while read -r address; do
     case ${address%:*} in
