@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-liberation2 time
+          libbenchmark-dev pxlib-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-liberation2 time
           desktop-file-utils appstream dpkg-dev file x11vnc)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,110 @@
+#include "ParadoxFixture.h"
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// Failures are seen in the return values; pxlib would print them otherwise.
+void Quiet(pxdoc_t*, int, const char*, void*) {}
+
+void PutCell(pxdoc_t* doc, const PxFieldSpec& f, const PxCell& cell, char* at)
+{
+    std::memset(at, 0, static_cast<std::size_t>(f.Length));
+    if (std::holds_alternative<std::monostate>(cell))
+        return;
+    switch (f.Type) {
+    case pxfAlpha:
+    case pxfBytes: {
+        const std::string& bytes = std::get<std::string>(cell);
+        std::memcpy(at, bytes.data(),
+                    std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(f.Length)));
+        return;
+    }
+    case pxfShort:
+        PX_put_data_short(doc, at, f.Length, static_cast<short>(std::get<long long>(cell)));
+        return;
+    case pxfLogical:
+        PX_put_data_byte(doc, at, f.Length, static_cast<char>(std::get<long long>(cell)));
+        return;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        PX_put_data_long(doc, at, f.Length, static_cast<int>(std::get<long long>(cell)));
+        return;
+    default:
+        PX_put_data_double(doc, at, f.Length, std::get<double>(cell));
+    }
+}
+
+} // namespace
+
+std::vector<PxFieldSpec> UserFields(int keySize, int passwordSize, int messageSize, const std::string& key,
+                                    const std::string& password, const std::string& message)
+{
+    return {{key, pxfAlpha, keySize}, {password, pxfAlpha, passwordSize}, {message, pxfAlpha, messageSize}};
+}
+
+void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& spec)
+{
+    pxdoc_t* doc = PX_new2(Quiet, nullptr, nullptr, nullptr);
+    // pxlib keeps the field array and frees the names with the document.
+    auto* fields =
+        static_cast<pxfield_t*>(doc->malloc(doc, spec.Fields.size() * sizeof(pxfield_t), "fields"));
+    int recordSize = 0;
+    for (std::size_t i = 0; i < spec.Fields.size(); ++i) {
+        fields[i].px_fname = PX_strdup(doc, spec.Fields[i].Name.c_str());
+        fields[i].px_ftype = static_cast<char>(spec.Fields[i].Type);
+        fields[i].px_flen = spec.Fields[i].Length;
+        fields[i].px_fdc = 0;
+        recordSize += spec.Fields[i].Length;
+    }
+    if (PX_create_file(doc, fields, static_cast<int>(spec.Fields.size()), path.c_str(),
+                       pxfFileTypNonIndexDB) < 0)
+        throw std::runtime_error("PX_create_file failed");
+    doc->px_head->px_doscodepage = spec.CodePage;
+    PX_set_tablename(doc, "user"); // writes the header again, now with the code page
+    std::string record(static_cast<std::size_t>(recordSize), '\0');
+    for (const auto& row : spec.Rows) {
+        char* at = record.data();
+        for (std::size_t i = 0; i < spec.Fields.size(); ++i) {
+            PutCell(doc, spec.Fields[i], i < row.size() ? row[i] : PxCell{}, at);
+            at += spec.Fields[i].Length;
+        }
+        if (PX_put_record(doc, record.data()) < 0)
+            throw std::runtime_error("PX_put_record failed");
+    }
+    // Later records move down as earlier ones go, so delete from the end.
+    std::vector<int> deleted = spec.DeletedRecords;
+    std::sort(deleted.rbegin(), deleted.rend());
+    for (int recno : deleted)
+        if (PX_delete_record(doc, recno) < 0)
+            throw std::runtime_error("PX_delete_record failed");
+    PX_close(doc);
+    PX_delete(doc);
+}
+
+void PatchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file)
+        throw std::runtime_error("cannot patch " + path.string());
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+// Paradox tables for tests, written with pxlib's own writing functions, so the
+// reader under test meets files made by other code than its own.
+
+// One field; text and byte values are the bytes stored, already in the table's code page.
+struct PxFieldSpec {
+    std::string Name;
+    int Type = 0x01; // Paradox field type; 0x01 text (alpha)
+    int Length = 0;
+};
+
+// Nothing (an empty field), bytes for text and byte fields, a whole number for
+// short, long, logical, date and time fields, a number for number, money and timestamp fields.
+using PxCell = std::variant<std::monostate, std::string, long long, double>;
+
+struct PxTableSpec {
+    PxTableSpec(std::vector<PxFieldSpec> fields, std::vector<std::vector<PxCell>> rows, int codePage = 1254,
+                std::vector<int> deletedRecords = {})
+        : Fields(std::move(fields)), Rows(std::move(rows)), CodePage(codePage),
+          DeletedRecords(std::move(deletedRecords))
+    {
+    }
+
+    std::vector<PxFieldSpec> Fields;
+    std::vector<std::vector<PxCell>> Rows;
+    int CodePage = 1254;
+    std::vector<int> DeletedRecords; // record numbers (from 0, as written) deleted after writing
+};
+
+// The three user fields as text fields of the given sizes, in the given letter case.
+std::vector<PxFieldSpec> UserFields(int keySize = 35, int passwordSize = 64, int messageSize = 35,
+                                    const std::string& key = "EDIKODU",
+                                    const std::string& password = "EDISIFRESI",
+                                    const std::string& message = "MESAJSIFRESI");
+
+void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& spec);
+
+// Overwrites bytes of a file in place, for headers that pxlib does not write.
+void PatchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes);
+
+std::string FileBytes(const std::filesystem::path& path);

@@ -1,0 +1,405 @@
+// Converting an existing site's Paradox user table into the SQLite one: what the
+// new table holds, what is refused, and that the directory stays whole when the
+// conversion stops at any point.
+#include "UserTableConversion.h"
+#include "DatabaseError.h"
+#include "Dataset.h"
+#include "ParadoxFixture.h"
+#include "TempWorkDir.h"
+#include "UserDb.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+PxTableSpec ThreeUsers()
+{
+    return {UserFields(20, 20, 20),
+            {{std::string("GUMRUK01"), std::string("ftp\xFE\xFD"), std::string("mesaj1")},
+             {std::string("ACENTE\xDE"), std::string("gizli"), std::string("m2")},
+             {std::string("BETA"), std::string("b"), std::string("m3")}},
+            1254};
+}
+
+std::set<std::string> FilesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    }
+    catch (const DatabaseError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// "type:value" of one column of the row with that key, as SQLite holds it.
+std::string Stored(const std::string& column, const std::string& key)
+{
+    return QueryText("user.db", "SELECT typeof(\"" + column + "\") || ':' || quote(\"" + column +
+                                    "\") FROM user WHERE EDIKODU = '" + key + "'");
+}
+
+class Conversion : public ::testing::Test {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_F(Conversion, UsersArriveFieldByFieldAndTheOriginalIsKept)
+{
+    WriteParadoxTable("user.db", ThreeUsers());
+    std::string original = FileBytes("user.db");
+    std::ofstream("user.PX") << "primary index";
+
+    ConversionResult result = ConvertUserTable("user.db");
+
+    EXPECT_EQ(result.Users, 3u);
+    EXPECT_EQ(result.KeptAs, "user.db.paradox");
+    EXPECT_EQ(StoredUsers("user.db"),
+              (std::vector<UserRow>{
+                  {"ACENTEŞ", "gizli", "m2"}, {"BETA", "b", "m3"}, {"GUMRUK01", "ftpşı", "mesaj1"}}));
+    EXPECT_EQ(FileBytes("user.db.paradox"), original);
+    EXPECT_EQ(FileBytes("user.PX"), "primary index");
+    EXPECT_EQ(FilesIn(Dir.Path()), (std::set<std::string>{"user.db", "user.db.paradox", "user.PX"}));
+    EXPECT_EQ(ConvertedUsersText(result.Users), "3 kullanıcı aktarıldı.");
+}
+
+TEST_F(Conversion, TheDatasetOpensTheNewTableWithTheShippedFieldRules)
+{
+    WriteParadoxTable("user.db", ThreeUsers());
+    ConvertUserTable("user.db");
+
+    Dataset table("TableUser", "user.db");
+    table.Open();
+    ASSERT_EQ(table.Fields().size(), 3u);
+    EXPECT_EQ(table.FindField("EDIKODU")->Size, 35u); // Paradox's 20 is smaller: ours stays
+    EXPECT_TRUE(table.FindField("EDIKODU")->Key);
+    EXPECT_EQ(table.FindField("EDISIFRESI")->Size, 64u);
+    EXPECT_TRUE(table.FindField("MESAJSIFRESI")->Required);
+    EXPECT_EQ(table.RowCount(), 3u);
+    EXPECT_EQ(table.RowValue(0, "EDIKODU"), "ACENTEŞ");
+}
+
+TEST_F(Conversion, LargerParadoxFieldsWidenTheNewFieldsSoNoValueIsCut)
+{
+    std::string longKey(50, 'K'), longPassword(90, 'p'), longMessage(40, 'm');
+    WriteParadoxTable(
+        "user.db",
+        {UserFields(50, 90, 40), {{longKey, longPassword, longMessage}, {std::string("S")}}, 1254});
+
+    ConvertUserTable("user.db");
+
+    Dataset table("TableUser", "user.db");
+    table.Open();
+    EXPECT_EQ(table.FindField("EDIKODU")->Size, 50u);
+    EXPECT_EQ(table.FindField("EDISIFRESI")->Size, 90u);
+    EXPECT_EQ(table.FindField("MESAJSIFRESI")->Size, 40u);
+    EXPECT_EQ(StoredUsers("user.db"),
+              (std::vector<UserRow>{{longKey, longPassword, longMessage}, {"S", "", ""}}));
+}
+
+TEST_F(Conversion, FieldsAreFoundByNameInAnyLetterCaseAndOrder)
+{
+    std::vector<PxFieldSpec> fields = {
+        {"MesajSifresi", 0x01, 10}, {"ediKodu", 0x01, 10}, {"EdiSifresi", 0x01, 10}};
+    WriteParadoxTable("user.db", {fields, {{std::string("m"), std::string("K"), std::string("p")}}, 1254});
+
+    ConvertUserTable("user.db");
+
+    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"K", "p", "m"}}));
+}
+
+TEST_F(Conversion, EmptyOptionalFieldsBecomeEmptyText)
+{
+    WriteParadoxTable("user.db",
+                      {UserFields(), {{std::string("A")}, {std::string("B"), {}, std::string("m")}}});
+
+    ConvertUserTable("user.db");
+
+    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"A", "", ""}, {"B", "", "m"}}));
+    EXPECT_EQ(Stored("EDISIFRESI", "A"), "text:''");
+}
+
+TEST_F(Conversion, DeletedRecordsAreNotConverted)
+{
+    PxTableSpec spec{UserFields(), {}, 1254, {0, 2}};
+    for (const char* code : {"K0", "K1", "K2", "K3"})
+        spec.Rows.push_back({std::string(code), std::string("p") + code, std::string("m")});
+    WriteParadoxTable("user.db", spec);
+
+    ConversionResult result = ConvertUserTable("user.db");
+
+    EXPECT_EQ(result.Users, 2u);
+    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"K1", "pK1", "m"}, {"K3", "pK3", "m"}}));
+}
+
+TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
+{
+    std::vector<PxFieldSpec> fields = UserFields();
+    fields.insert(fields.begin() + 1, {"ADI", 0x01, 30});
+    fields.push_back({"SAYAC", 0x04, 4});
+    fields.push_back({"KAYITTARIHI", 0x02, 4});
+    fields.push_back({"ORAN", 0x06, 8});
+    fields.push_back({"AKTIF", 0x09, 1});
+    WriteParadoxTable("user.db", {fields,
+                                  {{std::string("A"),
+                                    std::string("\xC7"
+                                                "al\xFD\xFE"),
+                                    std::string("p"), std::string("m"), 42LL, 730120LL, 0.125, 0LL},
+                                   {std::string("B"), {}, std::string("p"), std::string("m")}},
+                                  1254});
+
+    ConvertUserTable("user.db");
+
+    EXPECT_EQ(QueryText("user.db", "SELECT group_concat(name, ',') FROM pragma_table_info('user')"),
+              "EDIKODU,EDISIFRESI,MESAJSIFRESI,ADI,SAYAC,KAYITTARIHI,ORAN,AKTIF");
+    EXPECT_EQ(Stored("ADI", "A"), "text:'Çalış'");
+    EXPECT_EQ(Stored("SAYAC", "A"), "integer:42");
+    EXPECT_EQ(Stored("KAYITTARIHI", "A"), "text:'2000-01-01'");
+    EXPECT_EQ(Stored("ORAN", "A"), "real:0.125");
+    EXPECT_EQ(Stored("AKTIF", "A"), "integer:0");
+    for (const char* column : {"ADI", "SAYAC", "KAYITTARIHI", "ORAN", "AKTIF"})
+        EXPECT_EQ(Stored(column, "B"), "null:NULL") << column;
+    // Adding a user from the program leaves the extra columns empty.
+    Dataset table("TableUser", "user.db");
+    table.Open();
+    table.Append();
+    table.SetFieldValue("EDIKODU", "C");
+    table.SetFieldValue("EDISIFRESI", "p");
+    table.SetFieldValue("MESAJSIFRESI", "m");
+    table.Post();
+    EXPECT_EQ(Stored("ADI", "C"), "null:NULL");
+}
+
+struct Refusal {
+    const char* Name;
+    std::function<void()> Make; // writes user.db in the working directory
+    std::string Message;
+};
+
+PxTableSpec WithCodes(std::vector<std::string> codes)
+{
+    PxTableSpec spec{UserFields(), {}, 1254};
+    for (std::string& code : codes)
+        spec.Rows.push_back({code.empty() ? PxCell{} : PxCell{code}, std::string("p"), std::string("m")});
+    return spec;
+}
+
+const Refusal Refusals[] = {
+    {"DuplicateKey",
+     [] {
+         WriteParadoxTable("user.db", WithCodes({"A", "B", "A", "C", "B", "A"}));
+     },
+     "user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"A\" (kayıt 1, 3, 6); \"B\" (kayıt 2, 5)."},
+    {"EmptyKey",
+     [] {
+         WriteParadoxTable("user.db", WithCodes({"", "X", ""}));
+     },
+     "user.db aktarılamaz: EDIKODU alanı boş olan kayıtlar: 1, 3."},
+    {"EmptyAndDuplicateKeys",
+     [] {
+         WriteParadoxTable("user.db", WithCodes({"X", "", "X"}));
+     },
+     "user.db aktarılamaz: EDIKODU alanı boş olan kayıtlar: 2. Aynı EDIKODU birden çok kayıtta: \"X\" (kayıt "
+     "1, "
+     "3)."},
+    {"PasswordProtected",
+     [] {
+         WriteParadoxTable("user.db", WithCodes({"A"}));
+         PatchFile("user.db", 0x5C, "\x35\x7A\x11\x09"); // the key of an encrypted table
+     },
+     "user.db parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz."},
+    {"Truncated",
+     [] {
+         WriteParadoxTable("user.db", WithCodes({"A", "B"}));
+         fs::resize_file("user.db", 3000); // pxlib wrote a 2 KiB header and one 3 KiB block
+     },
+     "user.db eksik ya da bozuk: dosya 5120 bayt olmalı, 3000 bayt."},
+    {"RecordCountDamaged",
+     [] {
+         WriteParadoxTable("user.db", WithCodes({"A", "B", "C"}));
+         PatchFile("user.db", 6, std::string("\x09\x00\x00\x00", 4));
+     },
+     "user.db eksik ya da bozuk: başlıkta 9 kayıt yazılı, veri bloklarında 3 kayıt var."},
+    {"BlockChainDamaged",
+     [] {
+         WriteParadoxTable("user.db", WithCodes({"A"}));
+         PatchFile("user.db", 0x800, std::string("\x05\x00", 2)); // the next block is past the file's blocks
+     },
+     "user.db eksik ya da bozuk: veri bloklarının zinciri kopuk."},
+    {"UnknownCodePage",
+     [] {
+         PxTableSpec spec = WithCodes({"A"});
+         spec.CodePage = 866;
+         WriteParadoxTable("user.db", spec);
+     },
+     "user.db 866 kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (1254, 857, 1252, 850, 437)."},
+    {"ByteWithoutCharacter",
+     [] {
+         PxTableSpec spec = WithCodes({"A", "B"});
+         spec.Rows[1][1] = std::string("x\x81y");
+         WriteParadoxTable("user.db", spec);
+     },
+     "user.db 2. kayıt, EDISIFRESI alanında 1254 kod sayfasında karşılığı olmayan bir bayt var (0x81)."},
+    {"UserFieldMissing",
+     [] {
+         std::vector<PxFieldSpec> fields = UserFields();
+         fields.pop_back();
+         WriteParadoxTable("user.db", {fields, {{std::string("A"), std::string("p")}}});
+     },
+     "user.db içinde MESAJSIFRESI alanı yok; kullanıcı tablosu olarak aktarılamaz."},
+    {"MemoField",
+     [] {
+         std::vector<PxFieldSpec> fields = UserFields();
+         fields.push_back({"NOTLAR", 0x0C, 20});
+         WriteParadoxTable("user.db", {fields, {{std::string("A")}}});
+     },
+     "user.db içindeki NOTLAR alanı aktarılamaz: not, BLOb, OLE ve grafik alanları desteklenmiyor."},
+    {"NotParadox", [] { CreateUserTable("user.db"); }, "user.db bir Paradox tablosu değil."},
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.Name; }
+
+class RefusedConversion : public ::testing::TestWithParam<Refusal> {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_P(RefusedConversion, SaysWhyAndLeavesTheDirectoryAsItWas)
+{
+    GetParam().Make();
+    std::string original = FileBytes("user.db");
+
+    EXPECT_EQ(ErrorOf([] { ConvertUserTable("user.db"); }), GetParam().Message);
+
+    EXPECT_EQ(FileBytes("user.db"), original);
+    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTable, RefusedConversion, ::testing::ValuesIn(Refusals),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Conversion, ATakenBackupNameIsNeverReplaced)
+{
+    WriteParadoxTable("user.db", ThreeUsers());
+    std::string original = FileBytes("user.db");
+    std::ofstream("user.db.paradox") << "an earlier conversion's original";
+    std::ofstream("user.db.paradox.1") << "another one";
+
+    ConversionResult result = ConvertUserTable("user.db");
+
+    EXPECT_EQ(result.KeptAs, "user.db.paradox.2");
+    EXPECT_EQ(FileBytes("user.db.paradox.2"), original);
+    EXPECT_EQ(FileBytes("user.db.paradox"), "an earlier conversion's original");
+    EXPECT_EQ(FileBytes("user.db.paradox.1"), "another one");
+    EXPECT_EQ(StoredUsers("user.db").size(), 3u);
+}
+
+TEST_F(Conversion, TheNewTableKeepsTheOriginalsModeAndOwner)
+{
+    WriteParadoxTable("user.db", ThreeUsers());
+    ASSERT_EQ(::chmod("user.db", 0640), 0);
+    bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown("user.db", 4321, 8765), 0);
+    }
+
+    ConvertUserTable("user.db");
+
+    struct stat st {};
+    ASSERT_EQ(::stat("user.db", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 8765u);
+    }
+}
+
+TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
+{
+    WriteParadoxTable("real.db", ThreeUsers());
+    fs::create_symlink("real.db", "user.db");
+
+    EXPECT_EQ(ErrorOf([] { ConvertUserTable("user.db"); }),
+              "user.db bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
+    EXPECT_TRUE(fs::is_symlink("user.db"));
+    EXPECT_EQ(FilesIn(Dir.Path()), (std::set<std::string>{"real.db", "user.db"}));
+}
+
+// Stops after every step, once by a failure the conversion sees and undoes, once
+// by ending the process there as a power cut or a kill would.
+const ConversionStep Steps[] = {
+    ConversionStep::TableWritten,     ConversionStep::TableSynced,    ConversionStep::TableVerified,
+    ConversionStep::OwnerAndModeKept, ConversionStep::OriginalKept,   ConversionStep::OriginalKeptSynced,
+    ConversionStep::NewTableInPlace,  ConversionStep::NewTableSynced,
+};
+
+class StoppedConversion : public ::testing::TestWithParam<ConversionStep> {
+protected:
+    StoppedConversion()
+    {
+        WriteParadoxTable("user.db", ThreeUsers());
+        Original = FileBytes("user.db");
+    }
+    bool PastTheSwap() const { return GetParam() >= ConversionStep::NewTableInPlace; }
+
+    TempWorkDir Dir;
+    std::string Original;
+};
+
+TEST_P(StoppedConversion, AFailureAfterAStepLeavesTheOriginalAloneInPlace)
+{
+    std::string error = ErrorOf([this] {
+        ConvertUserTable("user.db", [this](ConversionStep s) {
+            if (s == GetParam())
+                throw DatabaseError("disk gone");
+        });
+    });
+
+    EXPECT_EQ(error, "disk gone");
+    EXPECT_EQ(FileBytes("user.db"), Original);
+    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+}
+
+TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOriginalSomewhere)
+{
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ConvertUserTable("user.db", [](ConversionStep s) {
+            if (s == GetParam())
+                ::_exit(0);
+        });
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    if (!PastTheSwap()) {
+        EXPECT_EQ(FileBytes("user.db"), Original);
+        return;
+    }
+    EXPECT_EQ(StoredUsers("user.db").size(), 3u);
+    EXPECT_EQ(FileBytes("user.db.paradox"), Original);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTable, StoppedConversion, ::testing::ValuesIn(Steps),
+                         [](const auto& info) { return "Step" + std::to_string(int(info.param)); });
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The file operations that put a converted table in the place of the original
+// without a moment in which neither is there. Failures throw DatabaseError with
+// the system's reason.
+namespace FileSwap {
+
+// A new empty file in the directory of `target`, removed again unless released.
+class SiblingTempFile {
+public:
+    explicit SiblingTempFile(const std::string& target);
+    ~SiblingTempFile();
+    SiblingTempFile(const SiblingTempFile&) = delete;
+    SiblingTempFile& operator=(const SiblingTempFile&) = delete;
+
+    const std::string& Path() const { return Name; }
+    void Release() { Released = true; }
+
+private:
+    std::string Name;
+    bool Released = false;
+};
+
+// What tells whether a file was changed or replaced since it was looked at.
+struct FileStamp {
+    std::uintmax_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ModifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+bool IsSymbolicLink(const std::string& path);
+
+void SyncFile(const std::string& path);
+void SyncDirectoryOf(const std::string& path);
+
+// Gives `file` the owner, group and permission bits of `model`. Refuses when
+// this process may not give the file that owner.
+void CopyOwnerAndMode(const std::string& model, const std::string& file);
+
+// Makes `base`, or else `base.1`, `base.2` …, a second name of `original`, and
+// returns the name taken. A name that exists is never replaced.
+std::string LinkUnderFreeName(const std::string& original, const std::string& base);
+
+// Puts `from` in the place of `to` in one step.
+void MoveOver(const std::string& from, const std::string& to);
+
+// Removes the name `path` when it is still a second name of the same file as
+// `samePath`; used to undo LinkUnderFreeName.
+void RemoveSecondName(const std::string& path, const std::string& samePath) noexcept;
+
+} // namespace FileSwap

@@ -1,0 +1,246 @@
+#include "ParadoxTable.h"
+
+#include "CodePages.h"
+#include "DatabaseError.h"
+#include "ParadoxBlocks.h"
+#include "PxDocument.h"
+
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& text) { throw DatabaseError(text); }
+
+std::string KnownCodePageList()
+{
+    std::string list;
+    for (int cp : CodePages::Known())
+        list += (list.empty() ? "" : ", ") + std::to_string(cp);
+    return list;
+}
+
+void CheckReadable(const ParadoxHeader& h, const std::string& shown)
+{
+    if (h.Encrypted)
+        Refuse(shown + " parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz.");
+    if (h.CodePage == 0)
+        Refuse(shown + " başlığında kod sayfası yazılı değil (Paradox 3 tablosu); metinler doğru okunamaz.");
+    if (!CodePages::IsKnown(h.CodePage))
+        Refuse(shown + " " + std::to_string(h.CodePage) +
+               " kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (" + KnownCodePageList() + ").");
+}
+
+std::string SqlTypeOf(int type, int length)
+{
+    switch (type) {
+    case pxfAlpha:
+        return "VARCHAR(" + std::to_string(length) + ")";
+    case pxfDate:
+        return "DATE";
+    case pxfShort:
+        return "SMALLINT";
+    case pxfLong:
+    case pxfAutoInc:
+        return "INTEGER";
+    case pxfCurrency:
+    case pxfNumber:
+        return "REAL";
+    case pxfLogical:
+        return "BOOLEAN";
+    case pxfTime:
+        return "TIME";
+    case pxfTimestamp:
+        return "TIMESTAMP";
+    case pxfBCD:
+        return "TEXT"; // as digits, so no precision is lost to a floating-point column
+    case pxfBytes:
+        return "BLOB";
+    default:
+        return {};
+    }
+}
+
+std::string DecodeName(const char* raw, int codePage, const std::string& shown)
+{
+    auto name = CodePages::Decode(codePage, raw ? raw : "");
+    if (!name || name->empty())
+        Refuse(shown + " bozuk: bir alan adı okunamıyor.");
+    return *name;
+}
+
+std::vector<ParadoxField> ReadFields(PxDocument& doc, const ParadoxHeader& h, const std::string& shown)
+{
+    std::vector<ParadoxField> fields;
+    int recordBytes = 0;
+    for (int i = 0; i < h.FieldCount; ++i) {
+        const pxfield_t* f = doc.Field(i);
+        ParadoxField field;
+        field.Name = DecodeName(f->px_fname, h.CodePage, shown);
+        field.Type = static_cast<unsigned char>(f->px_ftype);
+        field.Length = f->px_flen;
+        field.Decimals = f->px_fdc;
+        field.SqlType = SqlTypeOf(field.Type, field.Length);
+        if (field.SqlType.empty())
+            Refuse(shown + " içindeki " + field.Name +
+                   " alanı aktarılamaz: not, BLOb, OLE ve grafik alanları desteklenmiyor.");
+        recordBytes += field.Length;
+        fields.push_back(std::move(field));
+    }
+    if (recordBytes != h.RecordSize)
+        Refuse(shown + " bozuk: alanların uzunlukları kayıt uzunluğuyla uyuşmuyor.");
+    return fields;
+}
+
+ParadoxValue TextValue(std::string text)
+{
+    return ParadoxValue{ParadoxValue::Kind::Text, 0, 0, std::move(text)};
+}
+
+ParadoxValue IntegerValue(long long v) { return ParadoxValue{ParadoxValue::Kind::Integer, v, 0, {}}; }
+
+struct RecordContext {
+    PxDocument& Doc;
+    int CodePage;
+    const std::string& Shown;
+    std::size_t RecordNumber; // from 1, among the records that are not deleted
+};
+
+ParadoxValue DecodeAlpha(const RecordContext& r, const ParadoxField& f, char* data)
+{
+    if (data[0] == '\0')
+        return {};
+    std::size_t length = strnlen(data, static_cast<std::size_t>(f.Length));
+    std::size_t bad = 0;
+    auto text = CodePages::Decode(r.CodePage, std::string_view(data, length), &bad);
+    if (!text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(data[bad]));
+        Refuse(r.Shown + " " + std::to_string(r.RecordNumber) + ". kayıt, " + f.Name + " alanında " +
+               std::to_string(r.CodePage) + " kod sayfasında karşılığı olmayan bir bayt var (" + hex + ").");
+    }
+    return TextValue(std::move(*text));
+}
+
+// Paradox leaves an empty field all zero bytes, whatever its type.
+bool IsEmpty(const char* data, int length)
+{
+    for (int i = 0; i < length; ++i)
+        if (data[i] != '\0')
+            return false;
+    return true;
+}
+
+ParadoxValue DecodeValue(const RecordContext& r, const ParadoxField& f, char* data)
+{
+    pxdoc_t* doc = r.Doc.Handle();
+    if (f.Type == pxfAlpha)
+        return DecodeAlpha(r, f, data);
+    // pxlib's own test for an empty long reads past the field on 64-bit systems.
+    if (IsEmpty(data, f.Length))
+        return {};
+    switch (f.Type) {
+    case pxfShort: {
+        short v = 0;
+        return PX_get_data_short(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
+    }
+    case pxfLong:
+    case pxfAutoInc: {
+        long v = 0;
+        return PX_get_data_long(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
+    }
+    case pxfLogical: {
+        char v = 0;
+        return PX_get_data_byte(doc, data, f.Length, &v) ? IntegerValue(v != 0) : ParadoxValue{};
+    }
+    case pxfCurrency:
+    case pxfNumber: {
+        double v = 0;
+        if (!PX_get_data_double(doc, data, f.Length, &v))
+            return {};
+        return ParadoxValue{ParadoxValue::Kind::Real, 0, v, {}};
+    }
+    case pxfDate: {
+        long v = 0;
+        return PX_get_data_long(doc, data, f.Length, &v) ? TextValue(r.Doc.DateText(v)) : ParadoxValue{};
+    }
+    case pxfTime: {
+        long v = 0;
+        return PX_get_data_long(doc, data, f.Length, &v) ? TextValue(r.Doc.TimeText(v)) : ParadoxValue{};
+    }
+    case pxfTimestamp: {
+        double v = 0;
+        return PX_get_data_double(doc, data, f.Length, &v) ? TextValue(r.Doc.TimestampText(v))
+                                                           : ParadoxValue{};
+    }
+    case pxfBCD:
+        return r.Doc.BcdText(data, f);
+    case pxfBytes:
+        return ParadoxValue{ParadoxValue::Kind::Blob, 0, 0,
+                            std::string(data, static_cast<std::size_t>(f.Length))};
+    }
+    return {};
+}
+
+} // namespace
+
+std::size_t ParadoxTable::FieldIndex(const std::string& name) const
+{
+    auto sameLetters = [](const std::string& a, const std::string& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+            if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < Fields.size(); ++i)
+        if (sameLetters(Fields[i].Name, name))
+            return i;
+    return Fields.size();
+}
+
+bool IsParadoxTable(const std::string& path)
+{
+    if (!ReadParadoxHeader(path))
+        return false;
+    try {
+        PxDocument doc(path, path);
+        return true;
+    }
+    catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+ParadoxTable ReadParadoxTable(const std::string& path, const std::string& shown)
+{
+    std::optional<ParadoxHeader> header = ReadParadoxHeader(path);
+    if (!header)
+        Refuse(shown + " bir Paradox tablosu değil.");
+    ParadoxTable table;
+    table.Header = *header;
+    CheckReadable(table.Header, shown);
+    CheckBlocks(path, table.Header, shown);
+
+    PxDocument doc(path, shown);
+    doc.CheckAgrees(table.Header);
+    table.Fields = ReadFields(doc, table.Header, shown);
+
+    std::vector<char> record(table.Header.RecordSize);
+    table.Rows.reserve(table.Header.RecordCount);
+    for (std::uint32_t i = 0; i < table.Header.RecordCount; ++i) {
+        doc.Record(static_cast<int>(i), record.data());
+        RecordContext r{doc, table.Header.CodePage, shown, i + 1};
+        std::vector<ParadoxValue> row;
+        row.reserve(table.Fields.size());
+        char* at = record.data();
+        for (const ParadoxField& f : table.Fields) {
+            row.push_back(DecodeValue(r, f, at));
+            at += f.Length;
+        }
+        table.Rows.push_back(std::move(row));
+    }
+    return table;
+}

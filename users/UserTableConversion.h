@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// The points of a conversion after which a stop must leave the directory whole:
+// the original under its own name, or the complete new table under that name and
+// the original under the name it is kept as.
+enum class ConversionStep {
+    TableWritten,       // the new table is in a temporary file beside the original
+    TableSynced,        // ... and on disk
+    TableVerified,      // ... and read back equal to what was read from the original
+    OwnerAndModeKept,   // ... with the original's owner and permissions
+    OriginalKept,       // the original has its second name
+    OriginalKeptSynced, // ... on disk
+    NewTableInPlace,    // the new table has the original's name
+    NewTableSynced,     // ... on disk
+};
+
+struct ConversionResult {
+    std::size_t Users = 0;
+    std::string KeptAs; // where the original is now, e.g. "user.db.paradox"
+};
+
+// Converts the Paradox user table at `path` into the SQLite user table in its
+// place and keeps the original as "<path>.paradox" (or ".paradox.1", ...). Family
+// files such as user.PX are left alone. On any failure the file at `path` is as
+// it was and DatabaseError says why. `afterStep`, for tests, is called after each
+// step; an exception from it fails the conversion like any other.
+ConversionResult ConvertUserTable(const std::string& path,
+                                  const std::function<void(ConversionStep)>& afterStep = {});
+
+// "<N> kullanıcı aktarıldı."
+std::string ConvertedUsersText(std::size_t users);
