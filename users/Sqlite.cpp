@@ -13,9 +13,11 @@ void check(sqlite3* db, int rc)
     throw DatabaseError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
-Connection::Connection(const std::string& path, int flags)
+Connection::Connection(const std::string& path, int flags, int busyTimeoutMs)
 {
     int rc = sqlite3_open_v2(path.c_str(), &Db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(Db, busyTimeoutMs);
     if (rc != SQLITE_OK) {
         // The handle exists even when opening fails; it carries the message.
         std::string message = Db ? sqlite3_errmsg(Db) : sqlite3_errstr(rc);
@@ -61,7 +63,9 @@ std::string_view Statement::columnView(int column) const
 
 int Statement::columnInt(int column) const { return sqlite3_column_int(Stmt, column); }
 
-bool Statement::columnIsNull(int column) const { return sqlite3_column_type(Stmt, column) == SQLITE_NULL; }
+bool Statement::columnIsNull(int column) const { return columnType(column) == SQLITE_NULL; }
+
+int Statement::columnType(int column) const { return sqlite3_column_type(Stmt, column); }
 
 void Statement::reset() noexcept
 {

@@ -15,8 +15,9 @@ void check(sqlite3* db, int rc);
 
 class Connection {
 public:
-    // flags as for sqlite3_open_v2
-    Connection(const std::string& path, int flags);
+    // flags as for sqlite3_open_v2. The busy timeout is set before any statement
+    // runs, so even reading the schema waits for another program's lock.
+    Connection(const std::string& path, int flags, int busyTimeoutMs = 0);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -48,6 +49,8 @@ public:
     std::string_view columnView(int column) const;
     int columnInt(int column) const;
     bool columnIsNull(int column) const;
+    // The value's own storage class, before any conversion: SQLITE_TEXT, SQLITE_BLOB, ...
+    int columnType(int column) const;
     // Ends the read and drops the bindings, so no lock outlives one use.
     void reset() noexcept;
 

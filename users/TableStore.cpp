@@ -1,13 +1,31 @@
 #include "TableStore.h"
 
+#include "DatabaseError.h"
+
 #include <sqlite3.h>
+
+namespace {
+
+// X'0041': the SQL literal of a BLOB, so the operator can find the row with any SQL tool.
+std::string blobLiteral(const sqlite::Statement& select, int column)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string literal = "X'";
+    for (unsigned char byte : select.columnView(column)) {
+        literal += digits[byte >> 4];
+        literal += digits[byte & 0x0F];
+    }
+    return literal + "'";
+}
+
+} // namespace
 
 TableStore::TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
-    : Db(file, SQLITE_OPEN_READWRITE), Columns(ReadTableSchema(Db, table, componentName, expectedFields))
+    // The transfer program may hold the file for a moment, also while the schema is read.
+    : Db(file, SQLITE_OPEN_READWRITE, busyTimeoutMs),
+      Columns(ReadTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName)
 {
-    // The transfer program may hold the file for a moment; a store waits for it.
-    Db.setBusyTimeout(busyTimeoutMs);
 }
 
 std::string TableStore::allColumns() const
@@ -24,9 +42,30 @@ KeyList TableStore::LoadKeys() const
     sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + table() + " ORDER BY " + keyColumn() +
                                      " COLLATE BINARY");
     KeyList keys;
-    while (select.step())
+    while (select.step()) {
+        if (select.columnType(0) != SQLITE_TEXT)
+            RefuseKey(select);
         keys.Append(select.columnView(0));
+    }
     return keys;
+}
+
+// A key another program stored as a BLOB or NULL cannot be shown as text and still
+// address its row: X'41' and 'A' are different keys to the engine, and X'0041' holds
+// a NUL. Refusing the table keeps the list from ever disagreeing with it.
+void TableStore::RefuseKey(const sqlite::Statement& select) const
+{
+    std::string prefix = ComponentName + ": The row of table '" + Columns.Table + "' ";
+    const std::string& name = Columns.KeyField().Name;
+    std::string advice = "; correct that row with another program";
+    if (select.columnType(0) == SQLITE_BLOB)
+        throw DatabaseError(prefix + "whose " + name + " is " + blobLiteral(select, 0) +
+                            " stores it as binary data, not as text" + advice);
+    // A NULL key can only be in a table with row ids: those name the row.
+    sqlite::Statement rowid(Db, "SELECT rowid FROM " + table() + " WHERE " + keyColumn() + " IS NULL");
+    rowid.step();
+    throw DatabaseError(prefix + "with rowid " + rowid.columnText(0) + " has no " + name + " (NULL)" +
+                        advice);
 }
 
 std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& key) const

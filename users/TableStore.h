@@ -20,7 +20,7 @@ public:
 
     const TableSchema& Schema() const { return Columns; }
 
-    // Every key, in byte order.
+    // Every key, in byte order. Refuses a table holding a key that is not text.
     KeyList LoadKeys() const;
     // Nothing when no row has this key.
     std::optional<std::vector<std::string>> LoadRow(const std::string& key) const;
@@ -34,10 +34,12 @@ public:
 
 private:
     std::string allColumns() const;
+    [[noreturn]] void RefuseKey(const sqlite::Statement& select) const;
     std::string keyColumn() const { return sqlite::quoteName(Columns.KeyField().Name); }
     std::string table() const { return sqlite::quoteName(Columns.Table); }
 
     sqlite::Connection Db; // declared first: outlives the statements below
     TableSchema Columns;
+    std::string ComponentName;
     mutable std::optional<sqlite::Statement> SelectRow; // prepared once; the grid asks often
 };

@@ -10,13 +10,14 @@
 
 namespace {
 
-// A second connection that holds the write lock while it lives.
+// A second connection that holds the write lock while it lives; BEGIN EXCLUSIVE
+// keeps out readers as well.
 class WriteLock {
 public:
-    explicit WriteLock(const std::filesystem::path& path)
+    explicit WriteLock(const std::filesystem::path& path, const char* begin = "BEGIN IMMEDIATE")
     {
         sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-        if (sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(Db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(Db));
     }
     ~WriteLock()
@@ -50,6 +51,27 @@ TEST_F(DatasetLockTest, ShortLockDelaysTheStore)
 
     EXPECT_EQ(table.State(), DatasetState::Browse);
     EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "p", "m"}}));
+}
+
+// Reading the schema at open waits like any store does.
+TEST_F(DatasetLockTest, ExclusiveLockWhileTheTableOpensDelaysTheOpen)
+{
+    AddCodes({"A", "B"});
+    Dataset table("TableUser", "user.db", 10000);
+    std::promise<void> locked;
+    std::thread other([&] {
+        WriteLock lock(Dir / "user.db", "BEGIN EXCLUSIVE");
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+    locked.get_future().wait();
+    std::string error = ErrorOf([&] { table.Open(); });
+    other.join();
+
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(table.State(), DatasetState::Browse);
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(table.FieldAsString("EDISIFRESI"), "ftp-A");
 }
 
 TEST_F(DatasetLockTest, LockOutlastingTheTimeoutFailsAndKeepsEverything)

@@ -126,4 +126,32 @@ TEST_F(DatasetObserverTest, RemovedObserversAreNotTold)
     EXPECT_EQ(kept.Events, (Events{"Active", "State", "Rows"}));
 }
 
+// A widget that goes away while the others are being told (its window closes in a
+// handler) must not be called afterwards, not even for the same notification.
+TEST_F(DatasetObserverTest, ObserverRemovedByAnotherDuringANotificationIsNotTold)
+{
+    AddCodes({"A", "B"});
+    Dataset table("TableUser", "user.db");
+    RecordingObserver first, victim;
+    struct Remover : DatasetObserver {
+        Dataset* Table = nullptr;
+        DatasetObserver* Victim = nullptr;
+        void Scrolled() override { Table->RemoveObserver(Victim); }
+    } remover;
+    remover.Table = &table;
+    remover.Victim = &victim;
+
+    table.AddObserver(&first);
+    table.AddObserver(&remover);
+    table.AddObserver(&victim);
+    table.Open();
+    first.Events.clear();
+    victim.Events.clear();
+    table.Next();
+    table.Next();
+
+    EXPECT_EQ(first.Events, Events{"Scrolled"});
+    EXPECT_TRUE(victim.Events.empty());
+}
+
 } // namespace

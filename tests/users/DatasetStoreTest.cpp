@@ -2,6 +2,7 @@
 #include "UserTableTest.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -226,5 +227,59 @@ TEST_F(DatasetStoreTest, FieldValuesAreSetOnlyWhileInsertingOrEditing)
     Table.SetFieldValue("EDIKODU", "A");
     EXPECT_FALSE(Table.Modified()); // the same value changes nothing
 }
+
+// A column the table lets go without a value: the operator who empties it gets NULL in
+// the file, as the table declares, not an empty text that another program would take
+// for a value.
+struct Optional {
+    const char* Name;
+    std::function<void(Dataset&)> Clear; // on a table holding the row A, p, m
+    std::string Key;                     // of the row stored
+};
+
+void PrintTo(const Optional& o, std::ostream* out) { *out << o.Name; }
+
+class OptionalColumn : public ::testing::TestWithParam<Optional> {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_P(OptionalColumn, EmptiedValueIsStoredAsNull)
+{
+    ExecuteSql("user.db", "CREATE TABLE user (EDIKODU VARCHAR(35) NOT NULL PRIMARY KEY,"
+                          " EDISIFRESI VARCHAR(64) NOT NULL, MESAJSIFRESI VARCHAR(35));"
+                          "INSERT INTO user VALUES ('A', 'p', 'm')");
+    Dataset table("TableUser", "user.db");
+    table.Open();
+    GetParam().Clear(table);
+    table.Post();
+
+    EXPECT_EQ(QueryText("user.db",
+                        "SELECT typeof(MESAJSIFRESI) FROM user WHERE EDIKODU = '" + GetParam().Key + "'"),
+              "null");
+    EXPECT_EQ(QueryText("user.db", "SELECT count(*) FROM user WHERE MESAJSIFRESI = ''"), "0");
+    EXPECT_EQ(table.FieldAsString("MESAJSIFRESI"), "");
+}
+
+const Optional OptionalCases[] = {
+    {"Edit",
+     [](Dataset& t) {
+         t.Edit();
+         t.SetFieldValue("MESAJSIFRESI", "");
+     },
+     "A"},
+    {"Append",
+     [](Dataset& t) {
+         t.Append();
+         t.SetFieldValue("EDIKODU", "B");
+         t.SetFieldValue("EDISIFRESI", "p");
+         t.SetFieldValue("MESAJSIFRESI", "typed, then erased");
+         t.SetFieldValue("MESAJSIFRESI", "");
+     },
+     "B"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, OptionalColumn, ::testing::ValuesIn(OptionalCases),
+                         [](const ::testing::TestParamInfo<Optional>& info) { return info.param.Name; });
 
 } // namespace
