@@ -19,6 +19,8 @@ QMessageBox* makeBox(QMessageBox::Icon icon, const QString& title, const QString
 {
     auto* box = new QMessageBox(icon, title, text);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Texts carry user codes and file contents: "<h1>" is shown as typed, never as markup.
+    box->setTextFormat(Qt::PlainText);
     return box;
 }
 

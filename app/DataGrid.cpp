@@ -175,6 +175,20 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         FollowCurrentRow();
 }
 
+// A click or key marks its row after the view has asked the dataset to move there; when
+// the dataset refused, the dataset's row is marked again, so the two never disagree.
+void DataGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    QTableView::setSelection(rect, command);
+    Dataset* data = Data();
+    auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+    if (!row || Following)
+        return;
+    const QModelIndexList marked = selectionModel()->selectedRows();
+    if (marked.size() != 1 || marked.first().row() != static_cast<int>(*row))
+        FollowCurrentRow();
+}
+
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);

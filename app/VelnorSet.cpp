@@ -1,12 +1,14 @@
 #include "AppTitle.h"
 #include "DM1.h"
 #include "FormStyle.h"
+#include "NoCoreDumps.h"
 #include "formAyarMain.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    DisableCoreDumps();
     QApplication Application(argc, argv);
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));

@@ -119,7 +119,9 @@ TfrmAyarMain::~TfrmAyarMain() = default;
 
 void TfrmAyarMain::FormCreate()
 {
-    FillSettings();
+    // A settings file that cannot be made or read is reported, and the users page,
+    // which does not depend on it, still gets its table.
+    Guarded([this] { FillSettings(); });
     TableUser.Open();
 }
 

@@ -323,8 +323,9 @@ private slots:
         QVERIFY(kind == QStringLiteral("fifo") ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
     }
 
-    // A settings file that cannot be created stops the rest of start-up, but the window opens.
-    void startUpErrorSkipsTheRestOfFormCreate()
+    // A settings file that cannot be created leaves the settings boxes empty; the window
+    // opens and the user table, which does not depend on the file, is opened all the same.
+    void startUpSettingsErrorLeavesTheBoxesEmptyAndOpensTheTable()
     {
         Workplace place;
         const QString path = QString::fromStdString(place.Path("no-such-directory/VelnorSet.ini"));
@@ -336,7 +337,7 @@ private slots:
                                  .arg(path, QString::fromStdString(place.Path("no-such-directory")))});
         QCOMPARE(Box(window, "EditFTPSunucuIp")->text(), QString());
         QCOMPARE(Box(window, "EditMessageCounter")->text(), QString());
-        QVERIFY(!window.TableUser.Active()); // the table is not opened after the error
+        QVERIFY(window.TableUser.Active());
     }
 
     void enterAsksToSaveAndEscCloses()

@@ -418,6 +418,162 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), typed ? 2 : 1);
     }
 
+    // The same rule seen from the other side: when our own dialog takes the focus to fill
+    // the new row in, the row stays.
+    void newRowStaysWhenTheUserDialogTakesTheFocus()
+    {
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        grid->setFocus();
+        QVERIFY(grid->hasFocus());
+        bool dialogActive = false;
+        DatasetState whileOpen = DatasetState::Closed;
+        DialogSession add{[&](TfrmKullaniciGir& d) {
+            // until the grid has seen the focus go
+            dialogActive =
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == &d && !grid->hasFocus(); });
+            whileOpen = window.TableUser.State();
+            FillAndSave(d, "B", "2", "2");
+        }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QVERIFY(dialogActive);
+        QCOMPARE(whileOpen, DatasetState::Insert);
+        QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"A", "1", "1"}, {"B", "2", "2"}}));
+        QVERIFY(boxes.Shown.isEmpty());
+    }
+
+    // A move the pending row refuses (it cannot be stored) leaves the dataset on the
+    // pending row, and the grid goes back there: what is marked is what is current.
+    void refusedMoveInTheGridReselectsThePendingRow_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("ftp");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("duplicate, click") << "A"
+                                          << "p"
+                                          << "click"
+                                          << "UNIQUE constraint failed: user.EDIKODU.";
+        QTest::newRow("duplicate, arrow up") << "A"
+                                             << "p"
+                                             << "up"
+                                             << "UNIQUE constraint failed: user.EDIKODU.";
+        QTest::newRow("duplicate, letter") << "A"
+                                           << "p"
+                                           << "letter"
+                                           << "UNIQUE constraint failed: user.EDIKODU.";
+        QTest::newRow("required field empty, page up") << "Z"
+                                                       << ""
+                                                       << "page up"
+                                                       << "Field 'EDISIFRESI' must have a value.";
+    }
+    void refusedMoveInTheGridReselectsThePendingRow()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, ftp);
+        QFETCH(QString, how);
+        QFETCH(QString, error);
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}, {"C", "3", "3"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        grid->setFocus();
+        window.TableUser.Append();
+        window.TableUser.SetFieldValue("EDIKODU", code.toStdString());
+        window.TableUser.SetFieldValue("EDISIFRESI", ftp.toStdString());
+        window.TableUser.SetFieldValue("MESAJSIFRESI", "m");
+        QCOMPARE(grid->currentIndex().row(), 3);
+
+        if (how == QLatin1String("click"))
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(0, 0)).center());
+        else if (how == QLatin1String("letter"))
+            QTest::keyClicks(grid, QStringLiteral("B")); // the grid's search by first letters
+        else
+            QTest::keyClick(grid, how == QLatin1String("up") ? Qt::Key_Up : Qt::Key_PageUp);
+
+        QCOMPARE(boxes.Texts(), QStringList{error});
+        QCOMPARE(window.TableUser.State(), DatasetState::Insert);
+        QCOMPARE(window.TableUser.CurrentRow(), std::optional<std::size_t>(3));
+        QCOMPARE(grid->currentIndex().row(), 3);
+        const QModelIndexList selected = grid->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), 3);
+        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 3u);
+    }
+
+    // The navigator's keys press its buttons, and only those that are on: a closed
+    // table has none on, so the keys do nothing and show no error box.
+    void navigatorKeysPressOnlyTheButtonsThatAreOn_data()
+    {
+        QTest::addColumn<bool>("tableThere");
+        QTest::addColumn<QList<int>>("keyList");
+        QTest::addColumn<QString>("current"); // the code then current; "" while closed
+        const QList<int> all{Qt::Key_Home, Qt::Key_Left, Qt::Key_Right, Qt::Key_End};
+        QTest::newRow("closed, every key") << false << all << "";
+        QTest::newRow("open, End") << true << QList<int>{Qt::Key_End} << "U2";
+        QTest::newRow("open, End Left") << true << QList<int>{Qt::Key_End, Qt::Key_Left} << "U1";
+        QTest::newRow("open, Right") << true << QList<int>{Qt::Key_Right} << "U1";
+        QTest::newRow("open, End Home") << true << QList<int>{Qt::Key_End, Qt::Key_Home} << "U0";
+    }
+    void navigatorKeysPressOnlyTheButtonsThatAreOn()
+    {
+        QFETCH(bool, tableThere);
+        QFETCH(QList<int>, keyList);
+        QFETCH(QString, current);
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"U0", "p", "m"}, {"U1", "p", "m"}, {"U2", "p", "m"}});
+        if (!tableThere)
+            QFile::remove(QString::fromStdString(place.Path("user.db")));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto* nav = window.findChild<DataNavigator*>(QStringLiteral("DBNavigator1"));
+        nav->setFocus();
+        boxes.Shown.clear(); // the missing table's own message at start-up
+        for (int key : keyList)
+            QTest::keyClick(nav, static_cast<Qt::Key>(key));
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(window.TableUser.Active(), tableThere);
+        if (tableThere)
+            QCOMPARE(QString::fromStdString(window.TableUser.FieldAsString("EDIKODU")), current);
+    }
+
+    // Start-up with a settings file that cannot be made: the failure is reported, and the
+    // users page still works on its table.
+    void settingsFailureAtStartStillOpensTheUserTable()
+    {
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        const QString settings = QString::fromStdString(place.Path("gone/VelnorSet.ini"));
+        BoxRecorder boxes;
+        TfrmAyarMain window(settings);
+        QCOMPARE(boxes.Shown.size(), 1);
+        QVERIFY(boxes.Texts().first().startsWith(QStringLiteral("Unable to write to %1").arg(settings)));
+        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("B"));
+
+        boxes.Shown.clear();
+        DialogSession add{[](TfrmKullaniciGir& d) { FillAndSave(d, "C", "3", "3"); }};
+        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        QVERIFY(boxes.Shown.isEmpty());
+        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 3u);
+        QCOMPARE(grid->model()->rowCount(), 3);
+    }
+
     void savingSettingsNeitherStoresNorDropsAUser()
     {
         Workplace place;

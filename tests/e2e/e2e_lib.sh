@@ -26,6 +26,8 @@ place_program() {
   ROOT=$(mktemp -d)
   BIN_DIR="$ROOT/bin"; WORK_DIR="$ROOT/work"
   mkdir -p "$BIN_DIR" "$WORK_DIR"
+  # A script may prepare the directories (a table, a lock) by defining before_start.
+  if declare -F before_start >/dev/null; then before_start; fi
   cp "$1" "$BIN_DIR/VelnorSet"
   [ -f "$WORK_DIR/user.db" ] || sqlite3 "$WORK_DIR/user.db" < "$USER_SQL"
 }
@@ -56,7 +58,7 @@ trap cleanup EXIT
 wait_window() {
   local title=$1 w=""
   for _ in $(seq 300); do
-    w=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^$(printf '%s' "$title" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true
+    w=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$(printf '%s' "$title" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true
     [ -n "$w" ] && break
     sleep 0.1
   done
