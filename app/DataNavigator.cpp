@@ -45,6 +45,7 @@ DataNavigator::DataNavigator(QWidget* parent) : QWidget(parent)
         button->setObjectName(QStringLiteral("NavButton%1").arg(i));
         button->setIcon(navigatorGlyph(which));
         button->setToolTip(QString::fromUtf8(hints[i]));
+        button->setAccessibleName(button->toolTip()); // the glyph says nothing to a screen reader
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(which == Prior || which == Next);
         connect(button, &QToolButton::clicked, this, [this, which] { Press(which); });
