@@ -1,7 +1,10 @@
 #include "AppTitle.h"
 
+#include "FileSystem.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 QString TitleFromExecutableName(const QString& path)
 {
@@ -18,6 +21,10 @@ void SetApplicationTitle(const QString& title) { QCoreApplication::setApplicatio
 
 QString SettingsFilePath()
 {
-    // applicationDirPath resolves the running executable itself, not argv[0] or the working directory.
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VelnorSet.ini"));
+    // The running executable itself, not argv[0] or the working directory; the separators the
+    // operator knows, since messages show this path.
+    QString program = QString::fromStdString(ExecutablePath());
+    QString dir =
+        program.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(program).absolutePath();
+    return QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("VelnorSet.ini")));
 }

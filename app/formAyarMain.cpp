@@ -55,7 +55,16 @@ QString BoxName(const QLabel* label)
     return name.endsWith(QLatin1Char(':')) ? name.chopped(1) : name;
 }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// The settings store takes the file system's own bytes on POSIX and UTF-8 on Windows,
+// where the local 8-bit encoding cannot name every folder.
+std::string LocalPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
 
 // Told once, after the boxes are filled: the window still opens and the table still opens.
 void ReportLoadProblems(const std::vector<std::string>& problems)

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The few file operations the settings store needs from the platform.
+// The few file operations the settings store needs from the platform. Paths are the
+// file system's own bytes on POSIX and UTF-8 on Windows.
 
 bool FileExists(const std::string& path);
 
@@ -27,3 +28,7 @@ FileRead ReadWholeFile(const std::string& path);
 // never replaced; every refusal or failure throws SettingsError "Unable to write to
 // <path>: <reason>".
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// The running program's own file (UTF-8), whatever argv[0] or the working directory
+// say; empty when the system cannot tell.
+std::string ExecutablePath();

@@ -236,3 +236,11 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     temp.commit();
     syncDirectory(dir);
 }
+
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof path ? std::string(path, static_cast<std::size_t>(n))
+                                                              : std::string();
+}

@@ -3,37 +3,56 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+
+// The settings store takes UTF-8 paths on every platform; std::filesystem's narrow
+// strings are in the ANSI code page on Windows, so tests convert explicitly.
+inline std::filesystem::path PathFromUtf8(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string Utf8FromPath(const std::filesystem::path& path)
+{
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // A fresh directory per test, removed afterwards.
 class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velnor-XXXXXX").string();
-        Path = mkdtemp(pattern.data());
+        std::random_device random;
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        do
+            Dir = base / ("velnor-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(Dir));
+        Path = Utf8FromPath(Dir);
     }
     ~TempDir()
     {
         std::error_code ec;
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(Path, ec);
+        std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(Dir, ec);
     }
-    std::string file(const std::string& name) const { return (std::filesystem::path(Path) / name).string(); }
+    std::string file(const std::string& name) const { return Utf8FromPath(Dir / PathFromUtf8(name)); }
     const std::string& path() const { return Path; }
 
 private:
+    std::filesystem::path Dir;
     std::string Path;
 };
 
 inline std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out << bytes;
 }

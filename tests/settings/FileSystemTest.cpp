@@ -1,0 +1,43 @@
+#include "FileSystem.h"
+#include "TempDir.h"
+#include "UntSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FileSystem, ExecutablePathNamesThisTestProgram)
+{
+    std::string path = ExecutablePath();
+    EXPECT_EQ(PathFromUtf8(path).stem(), "settings_tests");
+    EXPECT_TRUE(PathFromUtf8(path).is_absolute()) << path;
+    EXPECT_TRUE(FileExists(path)) << path;
+}
+
+// Sites name their folders in Turkish; the path reaches the system unmangled, whatever
+// the machine's code page.
+TEST(FileSystem, FolderAndFileNamedInTurkishAreCreatedReadAndReplaced)
+{
+    TempDir dir;
+    const std::string folder = dir.file("Ayarlar ĞÜŞİÖÇ ğüşıöç");
+    std::filesystem::create_directory(PathFromUtf8(folder));
+    const std::string path = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8("VelnorSet şğı.ini"));
+
+    TVelnorSettings created(path);
+    TVelnorSettings s(path);
+    s.Load();
+    EXPECT_EQ(s.MessageCounter, 10000);
+    s.AlinacakDizin = "gelen/";
+    s.Save();
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(folder)))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{"VelnorSet şğı.ini"});
+    EXPECT_NE(ReadBytes(path).find("AlinacakDizin=gelen/\r\n"), std::string::npos);
+    TVelnorSettings again(path);
+    again.Load();
+    EXPECT_EQ(again.AlinacakDizin, "gelen/");
+}
+
+} // namespace
