@@ -37,6 +37,20 @@ std::string narrow(std::wstring_view wide)
     return utf8;
 }
 
+// The system's own text for an error, in the machine's language, without its final period.
+std::string errorText(DWORD error)
+{
+    LPWSTR text = nullptr;
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", n);
+    ::LocalFree(text);
+    while (!message.empty() && (iswspace(message.back()) || message.back() == L'.'))
+        message.pop_back();
+    return message.empty() ? "Error " + std::to_string(error) : narrow(message);
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE h) : H(h) {}
@@ -60,6 +74,10 @@ public:
 private:
     HANDLE H;
 };
+
+// What a name stands for when it is not a regular file, in the words the POSIX build uses.
+const char* const IsADirectory = "Is a directory";
+const char* const IsADevice = "Is a device, not a regular file";
 
 // Every share mode: the transfer program may read, rewrite or replace the file while we read it.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -87,7 +105,8 @@ HANDLE createUniqueTemp(const std::wstring& directory, const std::wstring& base,
 class TempFile {
 public:
     TempFile(const std::wstring& directory, const std::wstring& base)
-        : File(createUniqueTemp(directory, base, Path)), Created(File.valid())
+        : File(createUniqueTemp(directory, base, Path)), Created(File.valid()),
+          Error(Created ? 0 : ::GetLastError())
     {
     }
     ~TempFile()
@@ -101,6 +120,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     bool valid() const { return Created; }
+    DWORD error() const { return Error; }
     HANDLE handle() const { return File.get(); }
     const std::wstring& path() const { return Path; }
     bool close() { return File.close(); }
@@ -110,6 +130,7 @@ private:
     std::wstring Path; // before File: filled in while File is made
     Handle File;
     bool Created;
+    DWORD Error;
     bool Committed = false;
 };
 
@@ -164,26 +185,53 @@ void copyAttributes(DWORD attributes, const std::wstring& to)
         ::SetFileAttributesW(to.c_str(), attributes & kept);
 }
 
-// Whether our access and the share modes of those who hold the file open allow replacing it.
-// Asked first so a refused save writes nothing; the replace itself still decides.
-bool replaceable(const std::wstring& target)
+// 0 when our access and the share modes of those who hold the file open allow replacing it,
+// else the error. Asked first so a refused save writes nothing; the replace itself still decides.
+DWORD replaceableError(const std::wstring& target)
 {
     Handle probe(::CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    return probe.valid();
+    return probe.valid() ? 0 : ::GetLastError();
 }
 
-bool moveIntoPlace(const std::wstring& temp, const std::wstring& target, bool exists)
+// 0 or the error that kept the file from being put in place.
+DWORD moveIntoPlace(const std::wstring& temp, const std::wstring& target, bool exists)
 {
     // ReplaceFileW keeps the replaced file's security, creation time and streams.
     if (exists && ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                  nullptr, nullptr))
-        return true;
+        return 0;
     if (exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-        return false;
+        return ::GetLastError();
     // New (or removed meanwhile): there is nothing to keep.
-    return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-           0;
+    if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return ::GetLastError();
+}
+
+// 0 or the error that kept the bytes from reaching the disk in full.
+DWORD fillTemp(TempFile& temp, std::string_view bytes)
+{
+    DWORD error = 0;
+    if (!writeAll(temp.handle(), bytes) || !::FlushFileBuffers(temp.handle()))
+        error = ::GetLastError();
+    if (!temp.close() && !error)
+        error = ::GetLastError();
+    return error;
+}
+
+// Refuses to replace what the operator did not mean to be replaced.
+void checkReplaceable(const std::string& path, const std::wstring& target, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw UnableToWrite(path, IsADirectory);
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        throw UnableToWrite(path, IsADevice);
+    // The read-only attribute binds even an administrator, as a missing write bit binds root.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        throw UnableToWrite(path, "The file is read-only");
+    if (DWORD error = replaceableError(target))
+        throw UnableToWrite(path, errorText(error));
 }
 
 } // namespace
@@ -194,54 +242,90 @@ bool FileExists(const std::string& path)
     return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+namespace {
+
+FileRead readFailure(FileRead::Outcome outcome, std::string reason)
 {
-    std::optional<std::wstring> wide = widen(path);
-    if (!wide)
-        return false;
-    Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
-        return false;
-    bytes.clear();
-    LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
-        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    FileRead result;
+    result.Result = outcome;
+    result.Reason = std::move(reason);
+    return result;
+}
+
+FileRead failedCall(DWORD error)
+{
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return FileRead{};
+    return readFailure(FileRead::Unreadable, errorText(error));
+}
+
+// Reads to the end; 0 or the error that stopped it.
+DWORD readAll(HANDLE file, std::string& bytes)
+{
     char buffer[65536];
     for (;;) {
         DWORD n = 0;
-        if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr))
-            return false;
+        if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr))
+            return ::GetLastError();
         if (n == 0)
-            return true;
+            return 0;
         bytes.append(buffer, n);
     }
+}
+
+} // namespace
+
+FileRead ReadWholeFile(const std::string& path)
+{
+    std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        return readFailure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME));
+    DWORD attributes = ::GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return failedCall(::GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return readFailure(FileRead::Refused, IsADirectory);
+    Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return failedCall(::GetLastError());
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        return readFailure(FileRead::Refused, IsADevice);
+    FileRead result;
+    result.Result = FileRead::Read;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
+        result.Bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (DWORD error = readAll(file.get(), result.Bytes))
+        return readFailure(FileRead::Unreadable, errorText(error));
+    return result;
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
-        throw UnableToWrite(path);
+        throw UnableToWrite(path, errorText(ERROR_INVALID_NAME));
     const std::wstring target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    // The read-only attribute binds even an administrator, as a missing write bit binds root.
-    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)))
-        throw UnableToWrite(path);
-    if (exists && !replaceable(target))
-        throw UnableToWrite(path);
+    if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw UnableToWrite(path, errorText(::GetLastError()));
+    if (exists)
+        checkReplaceable(path, target, attributes);
 
     const std::size_t base = baseStart(target);
-    TempFile temp(target.substr(0, base), target.substr(base));
+    const std::wstring dir = target.substr(0, base);
+    TempFile temp(dir, target.substr(base));
     if (!temp.valid())
-        throw UnableToWrite(path);
-    bool ok = writeAll(temp.handle(), bytes) && ::FlushFileBuffers(temp.handle());
-    ok = temp.close() && ok;
-    if (ok && exists)
+        throw UnableToWrite(path, "Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) +
+                                      ": " + errorText(temp.error()));
+    if (DWORD error = fillTemp(temp, bytes))
+        throw UnableToWrite(path, errorText(error));
+    if (exists)
         copyAttributes(attributes, temp.path());
-    if (!ok || !moveIntoPlace(temp.path(), target, exists))
-        throw UnableToWrite(path);
+    if (DWORD error = moveIntoPlace(temp.path(), target, exists))
+        throw UnableToWrite(path, errorText(error));
     temp.commit();
 }
 

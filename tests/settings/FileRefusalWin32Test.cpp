@@ -116,7 +116,7 @@ protected:
 TEST_F(FileRefusalWin32, ReadOnlyAttributeIsRefusedAndKept)
 {
     ASSERT_TRUE(::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(saveMessage(path), "Unable to write to " + path);
+    EXPECT_EQ(saveMessage(path), "Unable to write to " + path + ": The file is read-only");
     expectUntouched();
     EXPECT_TRUE(attributes() & FILE_ATTRIBUTE_READONLY);
 }
@@ -127,7 +127,10 @@ TEST_F(FileRefusalWin32, FileHeldWithoutDeleteSharingIsRefusedAndLeftWhole)
 {
     OtherProgramHandle holder(path, GENERIC_READ, FILE_SHARE_READ);
     ASSERT_TRUE(holder.valid());
-    EXPECT_EQ(saveMessage(path), "Unable to write to " + path);
+    std::string message = saveMessage(path);
+    const std::string refused = "Unable to write to " + path + ": ";
+    EXPECT_EQ(message.substr(0, refused.size()), refused);
+    EXPECT_GT(message.size(), refused.size()) << "no reason given";
     expectUntouched();
 }
 

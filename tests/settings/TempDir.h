@@ -29,6 +29,7 @@ public:
         do
             Dir = base / ("velnor-" + std::to_string(random()));
         while (!std::filesystem::create_directory(Dir));
+        std::filesystem::permissions(Dir, std::filesystem::perms::owner_all); // private, as mkdtemp makes it
         Path = Utf8FromPath(Dir);
     }
     ~TempDir()
