@@ -46,13 +46,20 @@ start_script() { # $1 the run folder
   grep -q '^Screenshot of the main window: ' "$LOG" || fail "no screenshot announced"
   sleep 0.5
   STARTED=$(children_of "$SCRIPT_PID")
-  APP_PID=""
-  for pid in $STARTED; do [ "$(cat /proc/"$pid"/comm)" = VelnorSet ] && APP_PID=$pid; done
+  APP_PID="" XVFB_PID=""
+  for pid in $STARTED; do
+    case $(cat /proc/"$pid"/comm) in
+      VelnorSet) APP_PID=$pid ;;
+      Xvfb) XVFB_PID=$pid ;;
+    esac
+  done
   [ -n "$APP_PID" ] || fail "the program is not a child of the script"
-  # The program's own environment gives the display and its cookie, as a VNC viewer would get in.
-  APP_ENV=$(tr '\0' '\n' <"/proc/$APP_PID/environ")
-  APP_DISPLAY=$(sed -n 's/^DISPLAY=//p' <<<"$APP_ENV")
-  APP_XAUTH=$(sed -n 's/^XAUTHORITY=//p' <<<"$APP_ENV")
+  [ -n "$XVFB_PID" ] || fail "the virtual display is not a child of the script"
+  # The announced display and the server's own cookie file, as a VNC viewer's server gets in.
+  # (The program's environment is closed to readers: it makes itself undumpable.)
+  APP_DISPLAY=$(sed -n 's/^No display found: .* virtual X display (\(:[0-9]*\)).*/\1/p' "$LOG")
+  APP_XAUTH=$(tr '\0' '\n' <"/proc/$XVFB_PID/cmdline" | sed -n '/^-auth$/{n;p}')
+  [ -n "$APP_DISPLAY" ] && [ -f "$APP_XAUTH" ] || fail "no display ($APP_DISPLAY) or cookie ($APP_XAUTH)"
 }
 
 # Loopback only: every listening socket on the announced port is 127.0.0.1 or ::1.
