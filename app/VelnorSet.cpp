@@ -1,4 +1,5 @@
 #include "AppTitle.h"
+#include "CommandLine.h"
 #include "DM1.h"
 #include "FormStyle.h"
 #include "NoCoreDumps.h"
@@ -6,9 +7,14 @@
 
 #include <QApplication>
 
+#include <iostream>
+
 int main(int argc, char* argv[])
 {
     DisableCoreDumps();
+    // Decided before QApplication exists, which would need a display.
+    if (std::optional<int> exitCode = RunCommandLine(argc, argv, std::cout, std::cerr))
+        return *exitCode;
     QApplication Application(argc, argv);
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));

@@ -5,6 +5,7 @@
 #include "ErrorGuard.h"
 #include "FormStyle.h"
 #include "UntSettings.h"
+#include "UserTableOffer.h"
 #include "formKullaniciGir.h"
 #include "ui_formAyarMain.h"
 
@@ -131,7 +132,8 @@ void TfrmAyarMain::FormCreate()
     // A settings file that cannot be made or read is reported, and the users page,
     // which does not depend on it, still gets its table.
     Guarded([this] { FillSettings(); });
-    TableUser.Open();
+    if (OfferUserTableConversion("user.db"))
+        TableUser.Open();
 }
 
 void TfrmAyarMain::FillSettings()

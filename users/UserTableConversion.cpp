@@ -7,6 +7,7 @@
 #include "UserTablePlan.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -45,6 +46,9 @@ ConversionResult ConvertUserTable(const std::string& path,
             afterStep(s);
     };
     const std::string& shown = path;
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        throw DatabaseError(shown + " bulunamadı.");
     if (FileSwap::IsSymbolicLink(path))
         throw DatabaseError(shown + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
     FileSwap::FileStamp before = FileSwap::StampOf(path);

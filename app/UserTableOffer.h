@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Before the user table is opened at start-up: a table left by the earlier
+// version is a Paradox table, which the program offers to convert. True when the
+// table is to be opened now (it is no Paradox table, or it was converted); false
+// when the operator declined, so the table stays closed as if it were missing.
+// A failed conversion throws with its reason and leaves the file as it was.
+bool OfferUserTableConversion(const std::string& tableFile);

@@ -1,0 +1,162 @@
+// "VelnorSet --convert-user-table" run as its own process with no display at all.
+#include "ParadoxFixture.h"
+#include "TempWorkDir.h"
+#include "UserDb.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Starts the program in the working directory with the environment of a
+// machine that has no display: no DISPLAY, no WAYLAND_DISPLAY, no platform chosen.
+Outcome RunProgram(const std::vector<std::string>& args)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" &&
+            name != "XAUTHORITY")
+            env.push_back(entry);
+    }
+    std::vector<std::string> argv = {VELNOR_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> list;
+        for (std::string& s : strings)
+            list.push_back(s.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argPointers = pointers(argv), envPointers = pointers(env);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, VELNOR_PROGRAM, &files, nullptr, argPointers.data(), envPointers.data());
+    posix_spawn_file_actions_destroy(&files);
+    Outcome run;
+    if (rc != 0)
+        return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = FileBytes("stdout.txt");
+    run.Err = FileBytes("stderr.txt");
+    fs::remove("stdout.txt");
+    fs::remove("stderr.txt");
+    return run;
+}
+
+std::set<std::string> FilesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+PxTableSpec Users(std::vector<std::string> codes)
+{
+    PxTableSpec spec(UserFields(), {});
+    for (std::string& code : codes)
+        spec.Rows.push_back({code, std::string("p\xFD"), std::string("m")});
+    return spec;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_F(CommandLine, ConvertsUserDbInTheWorkingDirectoryAndSaysWhereTheOriginalIs)
+{
+    WriteParadoxTable("user.db", Users({"B", "A"}));
+    std::string original = FileBytes("user.db");
+
+    Outcome run = RunProgram({"--convert-user-table"});
+
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, "2 kullanıcı aktarıldı; eski dosya user.db.paradox adıyla saklandı.\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"A", "pı", "m"}, {"B", "pı", "m"}}));
+    EXPECT_EQ(FileBytes("user.db.paradox"), original);
+}
+
+TEST_F(CommandLine, ConvertsTheFileItIsGiven)
+{
+    fs::create_directory("site");
+    WriteParadoxTable("site/user.db", Users({"A"}));
+
+    Outcome run = RunProgram({"--convert-user-table", "site/user.db"});
+
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, "1 kullanıcı aktarıldı; eski dosya site/user.db.paradox adıyla saklandı.\n");
+    EXPECT_EQ(StoredUsers("site/user.db").size(), 1u);
+    EXPECT_EQ(FilesIn("."), std::set<std::string>{"site"});
+}
+
+TEST_F(CommandLine, ARefusalGoesToStandardErrorAndChangesNothing)
+{
+    WriteParadoxTable("user.db", Users({"A", "A"}));
+    std::string original = FileBytes("user.db");
+
+    Outcome run = RunProgram({"--convert-user-table"});
+
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err,
+              "VelnorSet: user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"A\" (kayıt 1, 2).\n");
+    EXPECT_EQ(FileBytes("user.db"), original);
+    EXPECT_EQ(FilesIn("."), std::set<std::string>{"user.db"});
+}
+
+TEST_F(CommandLine, AMissingFileIsNamed)
+{
+    Outcome run = RunProgram({"--convert-user-table", "old.db"});
+
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "VelnorSet: old.db bulunamadı.\n");
+    EXPECT_TRUE(FilesIn(".").empty());
+}
+
+TEST_F(CommandLine, HelpNamesTheConversion)
+{
+    Outcome run = RunProgram({"--help"});
+
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Out.find("--convert-user-table [DOSYA]"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(CommandLine, AnExtraArgumentIsRefusedBeforeAnythingIsTouched)
+{
+    WriteParadoxTable("user.db", Users({"A"}));
+    std::string original = FileBytes("user.db");
+
+    Outcome run = RunProgram({"--convert-user-table", "user.db", "more"});
+
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "VelnorSet: fazla argüman: more");
+    EXPECT_EQ(FileBytes("user.db"), original);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The offer at start-up to convert a Paradox user table left by the earlier version.
+#include "AppTestSupport.h"
+#include "DataGrid.h"
+#include "ParadoxFixture.h"
+#include "formAyarMain.h"
+
+#include <QTest>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+const QString Question =
+    QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
+                   "Eski dosya user.db.paradox adıyla saklanır.");
+
+// A working directory whose user.db is a Paradox table with these keys.
+struct ParadoxSite {
+    explicit ParadoxSite(const std::vector<std::string>& codes)
+    {
+        std::filesystem::remove(place.Dir / "user.db");
+        PxTableSpec spec(UserFields(), {});
+        for (const std::string& code : codes)
+            spec.Rows.push_back({code, std::string("ftp\xFE"), std::string("m")});
+        WriteParadoxTable(place.Dir / "user.db", spec);
+        Original = ::FileBytes(place.Dir / "user.db");
+    }
+    std::string Bytes(const std::string& name) const { return ::FileBytes(place.Dir / name); }
+    // The user table's files; the settings file the window makes is not counted.
+    std::set<std::string> UserFiles() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(place.Dir.Path()))
+            if (entry.path().filename().string().starts_with("user"))
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    Workplace place;
+    std::string Original;
+};
+
+QStringList GridCodes(TfrmAyarMain& window)
+{
+    auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+    QStringList codes;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        codes << grid->model()->index(row, 0).data().toString();
+    return codes;
+}
+
+} // namespace
+
+class tst_UserTableOffer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tamamConvertsAndTheUsersPageWorksAtOnce()
+    {
+        ParadoxSite site({"TR02", "TR01",
+                          "\xC7"
+                          "AY"}); // Ç in the table's code page
+        BoxRecorder boxes;
+        boxes.Answers << true;
+
+        TfrmAyarMain window(site.place.SettingsPath());
+
+        QCOMPARE(boxes.Shown.size(), 2);
+        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Confirmation);
+        QCOMPARE(boxes.Shown[0].title, QStringLiteral("Onay"));
+        QCOMPARE(boxes.Shown[0].text, Question);
+        QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Information);
+        QCOMPARE(boxes.Shown[1].text, QStringLiteral("3 kullanıcı aktarıldı."));
+        QVERIFY(window.TableUser.Active());
+        QCOMPARE(GridCodes(window), (QStringList{"TR01", "TR02",
+                                                 "\xC3\x87"
+                                                 "AY"}));
+        QCOMPARE(window.TableUser.FieldAsString("EDISIFRESI"), std::string("ftpş"));
+        QCOMPARE(site.Bytes("user.db.paradox"), site.Original);
+    }
+
+    void vazgecLeavesTheTableClosedAndAsksNothingMore()
+    {
+        ParadoxSite site({"TR01"});
+        BoxRecorder boxes;
+        boxes.Answers << false;
+
+        TfrmAyarMain window(site.place.SettingsPath());
+
+        QCOMPARE(boxes.Texts(), QStringList{Question});
+        QVERIFY(!window.TableUser.Active());
+        QVERIFY(GridCodes(window).isEmpty());
+        QCOMPARE(site.Bytes("user.db"), site.Original);
+        QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
+    }
+
+    void aFailedConversionSaysWhyAndLeavesTheTableAsItWas()
+    {
+        ParadoxSite site({"TR01", "TR02", "TR01"});
+        BoxRecorder boxes;
+        boxes.Answers << true;
+
+        TfrmAyarMain window(site.place.SettingsPath());
+
+        QCOMPARE(boxes.Shown.size(), 2);
+        QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
+        QCOMPARE(
+            boxes.Shown[1].text,
+            QStringLiteral("user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"TR01\" (kayıt 1, 3)."));
+        QVERIFY(!window.TableUser.Active());
+        QCOMPARE(site.Bytes("user.db"), site.Original);
+        QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
+    }
+
+    void anSqliteTableOpensWithoutAnyQuestion()
+    {
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        BoxRecorder boxes;
+
+        TfrmAyarMain window(place.SettingsPath());
+
+        QVERIFY(boxes.Shown.isEmpty());
+        QCOMPARE(GridCodes(window), QStringList{"A"});
+    }
+};
+
+QTEST_MAIN(tst_UserTableOffer)
+#include "tst_UserTableOffer.moc"
