@@ -85,11 +85,12 @@ void CopyOwnerAndMode(const std::string& model, const std::string& file)
     if (::stat(file.c_str(), &have) != 0)
         Fail(file, errno);
     if ((want.st_uid != have.st_uid || want.st_gid != have.st_gid) &&
-        ::chown(file.c_str(), want.st_uid, want.st_gid) != 0)
-        Fail(model +
-                 " dosyasının sahibi yeni tabloya verilemedi; dönüştürmeyi dosyanın sahibi ya da yönetici "
-                 "yapmalı",
-             errno);
+        ::chown(file.c_str(), want.st_uid, want.st_gid) != 0) {
+        if (errno != EPERM)
+            Fail(model + " dosyasının sahibi yeni tabloya verilemedi", errno);
+        throw DatabaseError(model + " başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi "
+                                    "dosyanın sahibi ya da yönetici yapmalı.");
+    }
     if (::chmod(file.c_str(), want.st_mode & 07777) != 0)
         Fail(model + " dosyasının izinleri yeni tabloya verilemedi", errno);
 }

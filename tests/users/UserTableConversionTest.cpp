@@ -330,6 +330,40 @@ TEST_F(Conversion, TheNewTableKeepsTheOriginalsModeAndOwner)
     }
 }
 
+TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    WriteParadoxTable("user.db", ThreeUsers());
+    ASSERT_EQ(::chmod("user.db", 0666), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    std::string original = FileBytes("user.db");
+    int message[2];
+    ASSERT_EQ(::pipe(message), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(2);
+        std::string error = ErrorOf([] { ConvertUserTable("user.db"); });
+        ::_exit(::write(message[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 3);
+    }
+    ::close(message[1]);
+    std::string error(512, '\0');
+    error.resize(
+        static_cast<std::size_t>(std::max<ssize_t>(0, ::read(message[0], error.data(), error.size()))));
+    ::close(message[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_EQ(error,
+              "user.db başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi dosyanın sahibi "
+              "ya da yönetici yapmalı.");
+    EXPECT_EQ(FileBytes("user.db"), original);
+    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+}
+
 TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
 {
     WriteParadoxTable("real.db", ThreeUsers());
