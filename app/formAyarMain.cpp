@@ -4,6 +4,7 @@
 #include "Boxes.h"
 #include "ErrorGuard.h"
 #include "FormStyle.h"
+#include "SettingsFileWatch.h"
 #include "UntSettings.h"
 #include "UserTableOffer.h"
 #include "formKullaniciGir.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
@@ -122,6 +124,8 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     connect(ui->DBGrid1, &DataGrid::DblClick, this, [this] { Guarded([this] { BitBtn4Click(); }); });
 
     Guarded([this] { FormCreate(); });
+    auto* watch = new SettingsFileWatch(SettingsPath, this);
+    connect(watch, &SettingsFileWatch::Changed, this, [this] { Guarded([this] { FollowCounters(); }); });
     CenterOnScreen(this);
 }
 
@@ -153,6 +157,22 @@ void TfrmAyarMain::FillSettings()
     show(&Ui::TfrmAyarMain::EditOutgoingFileCounter, QString::number(settings.OutgoingFileCounter));
     show(&Ui::TfrmAyarMain::EditIncomingFileCounter, QString::number(settings.IncomingFileCounter));
     ReportLoadProblems(settings.LoadProblems);
+}
+
+// The transfer program advances the counters while the window is open; their boxes show
+// what the file holds now. Nothing else on the page changes, so unsaved edits stay. A
+// file that is gone or cannot be read leaves the boxes as they are, and is not created.
+void TfrmAyarMain::FollowCounters()
+{
+    TVelnorSettings settings(LocalPath(SettingsPath), TVelnorSettings::ReadOnly{});
+    settings.Load();
+    // Gone while it was read: the defaults it gave are not the transfer program's values,
+    // and the file coming back is another change to follow.
+    if (!settings.LoadProblems.empty() || !QFileInfo(SettingsPath).isFile())
+        return;
+    ui->EditMessageCounter->setText(QString::number(settings.MessageCounter));
+    ui->EditOutgoingFileCounter->setText(QString::number(settings.OutgoingFileCounter));
+    ui->EditIncomingFileCounter->setText(QString::number(settings.IncomingFileCounter));
 }
 
 void TfrmAyarMain::BitBtn1Click()

@@ -38,6 +38,7 @@ protected:
 
 private:
     void FillSettings();
+    void FollowCounters();
     void OpenUserDialog(bool newUser);
 
     QString SettingsPath;

@@ -60,6 +60,8 @@ TVelnorSettings::TVelnorSettings(const std::string& FileName) : FileName(FileNam
         WriteStartValues();
 }
 
+TVelnorSettings::TVelnorSettings(const std::string& FileName, ReadOnly) : FileName(FileName) {}
+
 TVelnorSettings::~TVelnorSettings() = default;
 
 void TVelnorSettings::WriteStartValues()

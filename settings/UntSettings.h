@@ -14,6 +14,10 @@ class TVelnorSettings {
 public:
     // Creates the file with the start values when none exists at FileName.
     explicit TVelnorSettings(const std::string& FileName);
+    // For a reader that must never write, such as the window following the transfer
+    // program's counters: a missing file stays missing and reads as the defaults.
+    struct ReadOnly {};
+    TVelnorSettings(const std::string& FileName, ReadOnly);
     ~TVelnorSettings();
     TVelnorSettings(const TVelnorSettings&) = delete;
     TVelnorSettings& operator=(const TVelnorSettings&) = delete;

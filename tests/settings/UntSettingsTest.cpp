@@ -53,6 +53,17 @@ TEST(TVelnorSettings, MissingFileIsCreatedWithStartValuesThatLoadBack)
     EXPECT_EQ(s.IniFile, nullptr);
 }
 
+// The window reads the counters whenever the file changes; a read must never bring a
+// vanished file back with the start values.
+TEST(TVelnorSettings, ReaderNeverCreatesTheFile)
+{
+    TempDir dir;
+    TVelnorSettings s(dir.file("VelnorSet.ini"), TVelnorSettings::ReadOnly{});
+    s.Load();
+    EXPECT_EQ(s.MessageCounter, 10000);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("VelnorSet.ini")));
+}
+
 TEST(TVelnorSettings, FileLackingKeysGetsOnlyTheMissingTextKeysOnSave)
 {
     TempDir dir;
