@@ -60,6 +60,40 @@ std::string SqlTypeOf(int type, int length)
     }
 }
 
+// The bytes a field of this type always takes; 0 where the table decides (text, bytes).
+int FixedLength(int type)
+{
+    switch (type) {
+    case pxfShort:
+        return 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        return 4;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp:
+        return 8;
+    case pxfLogical:
+        return 1;
+    case pxfBCD:
+        return 17;
+    default:
+        return 0;
+    }
+}
+
+// pxlib reads a number's whole width whatever the header says, so a length that
+// does not fit the type would read past the record.
+bool LengthFits(const ParadoxField& f)
+{
+    int fixed = FixedLength(f.Type);
+    if (fixed)
+        return f.Length == fixed && (f.Type != pxfBCD || (f.Decimals >= 0 && f.Decimals <= 32));
+    return f.Length > 0;
+}
+
 std::string DecodeName(const char* raw, int codePage, const std::string& shown)
 {
     auto name = CodePages::Decode(codePage, raw ? raw : "");
@@ -83,6 +117,8 @@ std::vector<ParadoxField> ReadFields(PxDocument& doc, const ParadoxHeader& h, co
         if (field.SqlType.empty())
             Refuse(shown + " içindeki " + field.Name +
                    " alanı aktarılamaz: not, BLOb, OLE ve grafik alanları desteklenmiyor.");
+        if (!LengthFits(field))
+            Refuse(shown + " eksik ya da bozuk: " + field.Name + " alanının uzunluğu geçersiz.");
         recordBytes += field.Length;
         fields.push_back(std::move(field));
     }

@@ -242,6 +242,14 @@ const Refusal Refusals[] = {
          PatchFile("user.db", 0x800, std::string("\x05\x00", 2)); // the next block is past the file's blocks
      },
      "user.db eksik ya da bozuk: veri bloklarının zinciri kopuk."},
+    {"FieldLengthDamaged",
+     [] {
+         std::vector<PxFieldSpec> fields = UserFields();
+         fields.push_back({"SAYAC", 0x04, 4});
+         WriteParadoxTable("user.db", {fields, {{std::string("A")}}});
+         PatchFile("user.db", 0x78 + 3 * 2 + 1, std::string(1, '\x02')); // a long field of 2 bytes
+     },
+     "user.db eksik ya da bozuk: SAYAC alanının uzunluğu geçersiz."},
     {"UnknownCodePage",
      [] {
          PxTableSpec spec = WithCodes({"A"});
