@@ -69,11 +69,4 @@ void DataSource::UpdateRecord()
     ForEachLink([](DataLink* l) { l->UpdateRecord(); });
 }
 
-bool DataSource::FocusField(const std::string& field)
-{
-    for (DataLink* link : std::vector<DataLink*>(Links)) {
-        if (link->FocusField(field))
-            return true;
-    }
-    return false;
-}
+bool DataSource::FocusField(const std::string& field) { return offerFocus(Links, field); }

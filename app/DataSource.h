@@ -18,7 +18,6 @@ public:
     ~DataLink() override;
 
     void SetDataSource(DataSource* source);
-    DataSource* Source() const { return Link; }
     // Null while unbound, or after the data source has gone.
     Dataset* Data() const;
 

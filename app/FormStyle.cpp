@@ -23,11 +23,10 @@ void ApplyFormFont(QWidget* form)
     form->setFont(font);
 }
 
-void SetFixedDialogFrame(QWidget* form)
+void SetFixedDialogFrame(QWidget* form, Qt::WindowType kind)
 {
-    form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint);
+    form->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     form->setFixedSize(form->size());
 }
 

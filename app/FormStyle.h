@@ -1,12 +1,15 @@
 #pragma once
 
+#include <Qt>
+
 class QLineEdit;
 class QWidget;
 
 // The look the windows share: "MS Sans Serif" at 11 pixels (the nearest sans-serif
 // where it is missing), a fixed dialog frame, and the read-only counter boxes.
 void ApplyFormFont(QWidget* form);
-void SetFixedDialogFrame(QWidget* form);
+// A title bar with only the close box, no resizing; `kind` is Qt::Window or Qt::Dialog.
+void SetFixedDialogFrame(QWidget* form, Qt::WindowType kind);
 void CenterOnScreen(QWidget* window);
 // Cannot be changed, skipped by Tab, a flat line for a border, tooltip colours.
 void MakeCounterBox(QLineEdit* box);

@@ -18,41 +18,45 @@
 #include <QPushButton>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 static void InitResources() { Q_INIT_RESOURCE(VelnorSet); }
 
 namespace {
 
-// The thirteen editable boxes, in the order they are filled and saved, with the
-// label that names each box to the operator.
-struct TextBox {
+// The sixteen boxes in the file's order. A text box has the label that names it to
+// the operator and is saved; a counter box is the transfer program's, shown only.
+struct SettingBox {
     QLineEdit* Ui::TfrmAyarMain::*Box;
-    QLabel* Ui::TfrmAyarMain::*Label;
-    std::string TVelnorSettings::*Field;
+    QLabel* Ui::TfrmAyarMain::*Label = nullptr;
+    std::string TVelnorSettings::*Text = nullptr;
+    int32_t TVelnorSettings::*Counter = nullptr;
 };
 
-const std::array<TextBox, 13> TextBoxes = {{
-    {&Ui::TfrmAyarMain::EditFTPSunucuIp, &Ui::TfrmAyarMain::Label10, &TVelnorSettings::FTPSunucuIp},
-    {&Ui::TfrmAyarMain::EditFTPSunucuIp_GW2, &Ui::TfrmAyarMain::Label18, &TVelnorSettings::FTPSunucuIp_GW2},
-    {&Ui::TfrmAyarMain::EditFTPSunucuIp_GW3, &Ui::TfrmAyarMain::Label19, &TVelnorSettings::FTPSunucuIp_GW3},
-    {&Ui::TfrmAyarMain::EditFTPSunucuIp_GW4, &Ui::TfrmAyarMain::Label20, &TVelnorSettings::FTPSunucuIp_GW4},
-    {&Ui::TfrmAyarMain::EditFTPSunucuIp_GW5, &Ui::TfrmAyarMain::Label21, &TVelnorSettings::FTPSunucuIp_GW5},
-    {&Ui::TfrmAyarMain::EditFTPSunucuPort, &Ui::TfrmAyarMain::Label7, &TVelnorSettings::FTPSunucuPort},
-    {&Ui::TfrmAyarMain::EditTCGBAlinacakDosya, &Ui::TfrmAyarMain::Label4, &TVelnorSettings::AlinacakDizin},
-    {&Ui::TfrmAyarMain::EditFTPSunucudakiAdi, &Ui::TfrmAyarMain::Label11,
-     &TVelnorSettings::GonderilecekDizin},
-    {&Ui::TfrmAyarMain::EditSyntaxIdentifier, &Ui::TfrmAyarMain::Label3, &TVelnorSettings::SyntaxIdentifier},
-    {&Ui::TfrmAyarMain::EditSyntaxVersionNumber, &Ui::TfrmAyarMain::Label8,
-     &TVelnorSettings::SyntaxVersionNumber},
-    {&Ui::TfrmAyarMain::EditMessageVersionNumber, &Ui::TfrmAyarMain::Label9,
-     &TVelnorSettings::MessageVersionNumber},
-    {&Ui::TfrmAyarMain::EditMessageReleaseNumber, &Ui::TfrmAyarMain::Label14,
-     &TVelnorSettings::MessageReleaseNumber},
-    {&Ui::TfrmAyarMain::EditControllingAgency, &Ui::TfrmAyarMain::Label15,
-     &TVelnorSettings::ControllingAgency},
+using Form = Ui::TfrmAyarMain;
+using Settings = TVelnorSettings;
+
+const std::array<SettingBox, 16> SettingBoxes = {{
+    {&Form::EditFTPSunucuIp, &Form::Label10, &Settings::FTPSunucuIp},
+    {&Form::EditFTPSunucuIp_GW2, &Form::Label18, &Settings::FTPSunucuIp_GW2},
+    {&Form::EditFTPSunucuIp_GW3, &Form::Label19, &Settings::FTPSunucuIp_GW3},
+    {&Form::EditFTPSunucuIp_GW4, &Form::Label20, &Settings::FTPSunucuIp_GW4},
+    {&Form::EditFTPSunucuIp_GW5, &Form::Label21, &Settings::FTPSunucuIp_GW5},
+    {&Form::EditFTPSunucuPort, &Form::Label7, &Settings::FTPSunucuPort},
+    {&Form::EditTCGBAlinacakDosya, &Form::Label4, &Settings::AlinacakDizin},
+    {&Form::EditFTPSunucudakiAdi, &Form::Label11, &Settings::GonderilecekDizin},
+    {&Form::EditMessageCounter, nullptr, nullptr, &Settings::MessageCounter},
+    {&Form::EditSyntaxIdentifier, &Form::Label3, &Settings::SyntaxIdentifier},
+    {&Form::EditSyntaxVersionNumber, &Form::Label8, &Settings::SyntaxVersionNumber},
+    {&Form::EditMessageVersionNumber, &Form::Label9, &Settings::MessageVersionNumber},
+    {&Form::EditMessageReleaseNumber, &Form::Label14, &Settings::MessageReleaseNumber},
+    {&Form::EditControllingAgency, &Form::Label15, &Settings::ControllingAgency},
+    {&Form::EditOutgoingFileCounter, nullptr, nullptr, &Settings::OutgoingFileCounter},
+    {&Form::EditIncomingFileCounter, nullptr, nullptr, &Settings::IncomingFileCounter},
 }};
 
-QString BoxName(const QLabel* label)
+QString boxName(const QLabel* label)
 {
     QString name = label->text().trimmed();
     return name.endsWith(QLatin1Char(':')) ? name.chopped(1) : name;
@@ -60,7 +64,7 @@ QString BoxName(const QLabel* label)
 
 // The settings store takes the file system's own bytes on POSIX and UTF-8 on Windows,
 // where the local 8-bit encoding cannot name every folder.
-std::string LocalPath(const QString& path)
+std::string localPath(const QString& path)
 {
 #ifdef Q_OS_WIN
     return path.toStdString();
@@ -89,29 +93,54 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     InitResources();
     ApplyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
     ui->setupUi(this);
+    setUpControls();
+    addStatusNotice();
+    bindUsersPage();
+    connectButtons();
+    Guarded([this] { FormCreate(); });
+    watchSettingsFile();
+    CenterOnScreen(this);
+}
+
+TfrmAyarMain::~TfrmAyarMain() = default;
+
+void TfrmAyarMain::setUpControls()
+{
     for (QLabel* label : {ui->Label1, ui->Label12, ui->Label13, ui->Label22}) {
         QFont font = label->font();
         font.setPixelSize(15);
         label->setFont(font);
     }
-    SetFixedDialogFrame(this);
-    for (QLineEdit* box : {ui->EditMessageCounter, ui->EditOutgoingFileCounter, ui->EditIncomingFileCounter})
-        MakeCounterBox(box);
-    for (const TextBox& t : TextBoxes)
-        (ui.get()->*t.Box)->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
+    SetFixedDialogFrame(this, Qt::Window);
+    for (const SettingBox& b : SettingBoxes) {
+        QLineEdit* box = ui.get()->*b.Box;
+        if (b.Counter)
+            MakeCounterBox(box);
+        else
+            box->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
+    }
+}
 
+void TfrmAyarMain::addStatusNotice()
+{
     auto* notice = new QLabel(QStringLiteral("© Morvast Yazılım — Velnor EDI aktarım ayarları"));
     // The bar keeps 3 pixels for its top line; a bevel around the text would clip it.
     notice->setContentsMargins(3, 0, 3, 0);
     ui->StatusBar1->setContentsMargins(0, 0, 0, 0);
     ui->StatusBar1->layout()->setContentsMargins(0, 0, 0, 0);
     ui->StatusBar1->addWidget(notice, 1);
+}
 
+void TfrmAyarMain::bindUsersPage()
+{
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
     ui->DBGrid1->SetDataSource(&DataSource1);
     ui->DBGrid1->SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
     ui->DBNavigator1->SetDataSource(&DataSource1);
+}
 
+void TfrmAyarMain::connectButtons()
+{
     using Handler = void (TfrmAyarMain::*)();
     const std::pair<QPushButton*, Handler> clicks[] = {{ui->BitBtn1, &TfrmAyarMain::BitBtn1Click},
                                                        {ui->BitBtn2, &TfrmAyarMain::BitBtn2Click},
@@ -122,57 +151,47 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { Guarded([&] { (this->*handler)(); }); });
     connect(ui->DBGrid1, &DataGrid::DblClick, this, [this] { Guarded([this] { BitBtn4Click(); }); });
-
-    Guarded([this] { FormCreate(); });
-    auto* watch = new SettingsFileWatch(SettingsPath, this);
-    connect(watch, &SettingsFileWatch::Changed, this, [this] { Guarded([this] { FollowCounters(); }); });
-    CenterOnScreen(this);
 }
 
-TfrmAyarMain::~TfrmAyarMain() = default;
+void TfrmAyarMain::watchSettingsFile()
+{
+    auto* watch = new SettingsFileWatch(SettingsPath, this);
+    connect(watch, &SettingsFileWatch::Changed, this, [this] { Guarded([this] { followCounters(); }); });
+}
 
 void TfrmAyarMain::FormCreate()
 {
     // A settings file that cannot be made or read is reported, and the users page,
     // which does not depend on it, still gets its table.
-    Guarded([this] { FillSettings(); });
+    Guarded([this] { fillSettings(); });
     if (OfferUserTableConversion("user.db"))
         TableUser.Open();
 }
 
-void TfrmAyarMain::FillSettings()
+void TfrmAyarMain::fillSettings()
 {
-    TVelnorSettings settings(LocalPath(SettingsPath));
+    TVelnorSettings settings(localPath(SettingsPath));
     settings.Load();
-    auto show = [this](QLineEdit* Ui::TfrmAyarMain::*box, const QString& text) {
-        (ui.get()->*box)->setText(text);
-    };
-    // The message counter comes between the file's two sections, as in the file.
-    const std::size_t settingsSection = 8;
-    for (std::size_t i = 0; i < settingsSection; ++i)
-        show(TextBoxes[i].Box, FromAnsi(settings.*TextBoxes[i].Field));
-    show(&Ui::TfrmAyarMain::EditMessageCounter, QString::number(settings.MessageCounter));
-    for (std::size_t i = settingsSection; i < TextBoxes.size(); ++i)
-        show(TextBoxes[i].Box, FromAnsi(settings.*TextBoxes[i].Field));
-    show(&Ui::TfrmAyarMain::EditOutgoingFileCounter, QString::number(settings.OutgoingFileCounter));
-    show(&Ui::TfrmAyarMain::EditIncomingFileCounter, QString::number(settings.IncomingFileCounter));
+    for (const SettingBox& b : SettingBoxes)
+        (ui.get()->*b.Box)
+            ->setText(b.Text ? FromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
     ReportLoadProblems(settings.LoadProblems);
 }
 
 // The transfer program advances the counters while the window is open; their boxes show
 // what the file holds now. Nothing else on the page changes, so unsaved edits stay. A
 // file that is gone or cannot be read leaves the boxes as they are, and is not created.
-void TfrmAyarMain::FollowCounters()
+void TfrmAyarMain::followCounters()
 {
-    TVelnorSettings settings(LocalPath(SettingsPath), TVelnorSettings::ReadOnly{});
+    TVelnorSettings settings(localPath(SettingsPath), TVelnorSettings::ReadOnly{});
     settings.Load();
     // Gone while it was read: the defaults it gave are not the transfer program's values,
     // and the file coming back is another change to follow.
     if (!settings.LoadProblems.empty() || !QFileInfo(SettingsPath).isFile())
         return;
-    ui->EditMessageCounter->setText(QString::number(settings.MessageCounter));
-    ui->EditOutgoingFileCounter->setText(QString::number(settings.OutgoingFileCounter));
-    ui->EditIncomingFileCounter->setText(QString::number(settings.IncomingFileCounter));
+    for (const SettingBox& b : SettingBoxes)
+        if (b.Counter)
+            (ui.get()->*b.Box)->setText(QString::number(settings.*b.Counter));
 }
 
 void TfrmAyarMain::BitBtn1Click()
@@ -180,28 +199,28 @@ void TfrmAyarMain::BitBtn1Click()
     if (!Boxes::Confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
         return;
     // Every box is converted before the file is touched, so a refused box writes nothing.
-    std::array<std::string, TextBoxes.size()> values;
-    for (std::size_t i = 0; i < TextBoxes.size(); ++i) {
-        const TextBox& t = TextBoxes[i];
-        values[i] = ToAnsi((ui.get()->*t.Box)->text(), BoxName(ui.get()->*t.Label));
-    }
-    TVelnorSettings settings(LocalPath(SettingsPath));
-    for (std::size_t i = 0; i < TextBoxes.size(); ++i)
-        settings.*TextBoxes[i].Field = values[i];
+    std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
+    for (const SettingBox& b : SettingBoxes)
+        if (b.Text)
+            values.emplace_back(b.Text, ToAnsi((ui.get()->*b.Box)->text(), boxName(ui.get()->*b.Label)));
+    TVelnorSettings settings(localPath(SettingsPath));
+    for (auto& [field, value] : values)
+        settings.*field = std::move(value);
     settings.Save();
     Boxes::Inform(QStringLiteral("Bilgiler kaydedildi..."));
 }
 
 void TfrmAyarMain::BitBtn2Click() { close(); }
 
-void TfrmAyarMain::BitBtn3Click() { OpenUserDialog(true); }
+void TfrmAyarMain::BitBtn3Click() { openUserDialog(true); }
 
-void TfrmAyarMain::BitBtn4Click() { OpenUserDialog(false); }
+void TfrmAyarMain::BitBtn4Click() { openUserDialog(false); }
 
-void TfrmAyarMain::OpenUserDialog(bool newUser)
+void TfrmAyarMain::openUserDialog(bool newUser)
 {
     YeniKayit = newUser;
-    std::unique_ptr<TfrmKullaniciGir> dialog(new TfrmKullaniciGir(this));
+    auto purpose = YeniKayit ? TfrmKullaniciGir::AddUser : TfrmKullaniciGir::EditUser;
+    std::unique_ptr<TfrmKullaniciGir> dialog(new TfrmKullaniciGir(this, TableUser, purpose));
     dialog->exec();
 }
 

@@ -19,11 +19,6 @@ public:
     explicit TfrmAyarMain(const QString& settingsPath, QWidget* parent = nullptr);
     ~TfrmAyarMain() override;
 
-    // True while the user dialog is open for a new user, false for an edit.
-    bool YeniKayit = false;
-    Dataset TableUser;
-    DataSource DataSource1; // after TableUser: it unregisters before the table goes
-
     void FormCreate();
     void FormClose();
     void BitBtn1Click();
@@ -37,10 +32,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FillSettings();
-    void FollowCounters();
-    void OpenUserDialog(bool newUser);
+    void setUpControls();
+    void addStatusNotice();
+    void bindUsersPage();
+    void connectButtons();
+    void watchSettingsFile();
+    void fillSettings();
+    void followCounters();
+    void openUserDialog(bool newUser);
 
+    // True while the user dialog is open for a new user, false for an edit.
+    bool YeniKayit = false;
+    Dataset TableUser;
+    DataSource DataSource1; // after TableUser: it unregisters before the table goes
     QString SettingsPath;
     std::unique_ptr<Ui::TfrmAyarMain> ui;
 };

@@ -2,20 +2,17 @@
 
 #include "ErrorGuard.h"
 #include "FormStyle.h"
-#include "formAyarMain.h"
 #include "ui_formKullaniciGir.h"
 
 #include <QPushButton>
 
-TfrmKullaniciGir::TfrmKullaniciGir(TfrmAyarMain* owner)
-    : QDialog(owner), Owner(owner), ui(std::make_unique<Ui::TfrmKullaniciGir>()),
-      DataSource1(&owner->TableUser)
+TfrmKullaniciGir::TfrmKullaniciGir(QWidget* owner, Dataset& users, Purpose purpose)
+    : QDialog(owner), Users(users), Opened(purpose), ui(std::make_unique<Ui::TfrmKullaniciGir>()),
+      DataSource1(&users)
 {
     ApplyFormFont(this);
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
+    SetFixedDialogFrame(this, Qt::Dialog);
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
     const std::pair<DataEdit*, const char*> boxes[] = {
         {ui->DBEdit1, "EDIKODU"}, {ui->DBEdit2, "EDISIFRESI"}, {ui->DBEdit3, "MESAJSIFRESI"}};
@@ -35,21 +32,21 @@ TfrmKullaniciGir::~TfrmKullaniciGir() = default;
 
 void TfrmKullaniciGir::FormCreate()
 {
-    if (Owner->YeniKayit)
-        Owner->TableUser.Append();
+    if (Opened == AddUser)
+        Users.Append();
     else
-        Owner->TableUser.Edit();
+        Users.Edit();
 }
 
 void TfrmKullaniciGir::BitBtn1Click()
 {
-    Owner->TableUser.Post();
+    Users.Post();
     done(QDialog::Accepted);
 }
 
 void TfrmKullaniciGir::BitBtn2Click()
 {
-    Owner->TableUser.Cancel();
+    Users.Cancel();
     done(QDialog::Rejected);
 }
 

@@ -1,24 +1,29 @@
 #pragma once
 
 #include "DataSource.h"
+#include "Dataset.h"
 
 #include <QDialog>
 
 #include <memory>
 
-class TfrmAyarMain;
-
 namespace Ui {
 class TfrmKullaniciGir;
 }
 
-// The modal user dialog. Its boxes work directly on the main window's current row:
-// "Ka&ydet" stores it at once, "&Kapat" (also Esc and the frame's close box) drops it.
+// The modal user dialog. Its boxes work directly on the current row of the table
+// it is given: "Ka&ydet" stores it at once, "&Kapat" (also Esc and the frame's
+// close box) drops it.
 class TfrmKullaniciGir : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmKullaniciGir(TfrmAyarMain* owner);
+    enum Purpose { AddUser, EditUser };
+
+    // Adds a new row to `users`, or edits its current row, from creation on.
+    TfrmKullaniciGir(QWidget* owner, Dataset& users, Purpose purpose);
     ~TfrmKullaniciGir() override;
+
+    Purpose purpose() const { return Opened; }
 
     void FormCreate();
     void BitBtn1Click();
@@ -27,7 +32,8 @@ public:
     void reject() override;
 
 private:
-    TfrmAyarMain* Owner;
+    Dataset& Users;
+    Purpose Opened;
     std::unique_ptr<Ui::TfrmKullaniciGir> ui;
     DataSource DataSource1;
 };

@@ -1,12 +1,11 @@
 #include "ProfileImage.h"
 
+#include "AsciiText.h"
 #include "SettingsError.h"
 
 namespace {
 
 constexpr std::string_view Crlf = "\r\n";
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s)
 {
@@ -15,19 +14,6 @@ std::string_view trim(std::string_view s)
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
 }
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
@@ -122,7 +108,7 @@ ProfileImage::ProfileImage(std::string bytes) : Original(std::move(bytes))
 std::optional<std::size_t> ProfileImage::findSection(std::string_view section) const
 {
     for (std::size_t i = 0; i < Lines.size(); ++i) {
-        if (Lines[i].kind == Line::Section && sameName(Lines[i].name, section))
+        if (Lines[i].kind == Line::Section && sameAsciiName(Lines[i].name, section))
             return i;
     }
     return std::nullopt;
@@ -141,7 +127,7 @@ std::optional<std::size_t> ProfileImage::findKey(std::size_t header, std::string
     for (std::size_t i = header + 1; i < Lines.size(); ++i) {
         if (Lines[i].kind == Line::Section)
             break;
-        if (Lines[i].kind == Line::Entry && sameName(Lines[i].name, key))
+        if (Lines[i].kind == Line::Entry && sameAsciiName(Lines[i].name, key))
             return i;
     }
     return std::nullopt;

@@ -1,12 +1,12 @@
 #include "ProfileInteger.h"
 
+#include "AsciiText.h"
+
 #include <limits>
 #include <optional>
 #include <string>
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 int hexDigit(char c)
 {

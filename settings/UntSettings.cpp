@@ -1,6 +1,7 @@
 #include "UntSettings.h"
 
 #include "FileSystem.h"
+#include "ProfileFile.h"
 #include "ProfileInteger.h"
 #include "SettingsError.h"
 
@@ -42,16 +43,6 @@ const std::array<Key, 16> Keys = {{
 
 int32_t startCounter(const Key& key) { return ProfileStrToIntDef(key.StartValue, 0); }
 
-// Frees the accessor when the operation ends, also by an exception.
-struct AccessorScope {
-    std::unique_ptr<ProfileFile>& Slot;
-    AccessorScope(std::unique_ptr<ProfileFile>& slot, const std::string& fileName) : Slot(slot)
-    {
-        Slot = std::make_unique<ProfileFile>(fileName);
-    }
-    ~AccessorScope() { Slot.reset(); }
-};
-
 } // namespace
 
 TVelnorSettings::TVelnorSettings(const std::string& FileName) : FileName(FileName)
@@ -66,17 +57,17 @@ TVelnorSettings::~TVelnorSettings() = default;
 
 void TVelnorSettings::WriteStartValues()
 {
-    AccessorScope scope(IniFile, FileName);
+    ProfileFile iniFile(FileName);
     for (const Key& key : Keys)
-        IniFile->write(key.Section, key.Name, key.StartValue);
-    IniFile->flush();
+        iniFile.write(key.Section, key.Name, key.StartValue);
+    iniFile.flush();
 }
 
 void TVelnorSettings::Load()
 {
-    AccessorScope scope(IniFile, FileName);
+    ProfileFile iniFile(FileName);
     for (const Key& key : Keys) {
-        std::optional<std::string> text = IniFile->read(key.Section, key.Name);
+        std::optional<std::string> text = iniFile.read(key.Section, key.Name);
         if (auto field = std::get_if<TextField>(&key.Field)) {
             std::string value = text ? std::move(*text) : std::string(key.StartValue);
             if (value.size() > MaxValueLength)
@@ -88,12 +79,12 @@ void TVelnorSettings::Load()
             this->*std::get<CounterField>(key.Field) = text ? ProfileStrToIntDef(*text, def) : def;
         }
     }
-    LoadProblems = IniFile->problems();
+    LoadProblems = iniFile.problems();
 }
 
 void TVelnorSettings::Save()
 {
-    AccessorScope scope(IniFile, FileName);
+    ProfileFile iniFile(FileName);
     for (const Key& key : Keys) {
         auto field = std::get_if<TextField>(&key.Field);
         if (!field)
@@ -102,7 +93,7 @@ void TVelnorSettings::Save()
         if (value.size() > MaxValueLength)
             throw SettingsError("The value of " + std::string(key.Name) + " is longer than " +
                                 std::to_string(MaxValueLength) + " characters");
-        IniFile->write(key.Section, key.Name, value);
+        iniFile.write(key.Section, key.Name, value);
     }
-    IniFile->flush();
+    iniFile.flush();
 }

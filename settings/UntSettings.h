@@ -1,15 +1,14 @@
 #pragma once
 
-#include "ProfileFile.h"
-
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 // The product's transfer settings in "VelnorSet.ini". Short-lived: an action
-// creates one, uses it and frees it. The three counters belong to the transfer
-// program: they are written only when the file is created, never by Save.
+// creates one, uses it and frees it. Each of Create, Load and Save opens the file's
+// accessor for its own use and frees it at its end, so nothing is held between them.
+// The three counters belong to the transfer program: they are written only when the
+// file is created, never by Save.
 class TVelnorSettings {
 public:
     // Creates the file with the start values when none exists at FileName.
@@ -32,7 +31,6 @@ public:
     static constexpr std::size_t MaxValueLength = 2047;
 
     std::string FileName;
-    std::unique_ptr<ProfileFile> IniFile; // open only inside Create, Load and Save
 
     std::string FTPSunucuIp;
     std::string FTPSunucuIp_GW2;

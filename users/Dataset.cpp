@@ -1,3 +1,4 @@
+// Opening and closing, reading values, and telling the observers.
 #include "Dataset.h"
 
 #include "TableStore.h"
@@ -14,18 +15,23 @@ Dataset::Dataset(std::string componentName, std::string tableFile, int busyTimeo
 
 Dataset::~Dataset() = default; // drops a pending row; observers are not told
 
-void Dataset::Fail(const std::string& text) const { throw DatabaseError(ComponentName + ": " + text); }
+void Dataset::fail(const std::string& text) const { throw DatabaseError(ComponentName + ": " + text); }
 
-void Dataset::CheckActive() const
+void Dataset::failGone(const std::string& key) const
 {
-    if (!Active())
-        Fail("Cannot perform this operation on a closed dataset");
+    fail("Row '" + key + "' is no longer in the table; another program deleted it");
 }
 
-void Dataset::CheckEditing() const
+void Dataset::checkActive() const
 {
-    if (!Editing())
-        Fail("Dataset not in edit or insert mode");
+    if (!Active())
+        fail("Cannot perform this operation on a closed dataset");
+}
+
+void Dataset::checkEditing() const
+{
+    if (!editing())
+        fail("Dataset not in edit or insert mode");
 }
 
 void Dataset::Open()
@@ -36,15 +42,12 @@ void Dataset::Open()
     auto store =
         std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);
     Keys = store->LoadKeys();
-    Table = std::move(store);
+    Storage = std::move(store);
     CurrentState = DatasetState::Browse;
-    Loaded.reset();
-    Current = Keys.Empty() ? std::nullopt : std::optional<std::size_t>(0);
-    BofMark = true;
-    EofMark = Keys.Empty();
-    Notify([](DatasetObserver& o) { o.ActiveChanged(); });
-    Notify([](DatasetObserver& o) { o.StateChanged(); });
-    Notify([](DatasetObserver& o) { o.RowsChanged(); });
+    Cursor.reset(Keys.Size());
+    notify([](DatasetObserver& o) { o.ActiveChanged(); });
+    notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.RowsChanged(); });
 }
 
 void Dataset::Close()
@@ -52,65 +55,49 @@ void Dataset::Close()
     if (!Active())
         return;
     CurrentState = DatasetState::Closed;
-    Table.reset();
+    Storage.reset();
     Keys.Clear();
-    Current.reset();
-    Loaded.reset();
+    Cursor.reset(0);
     Pending.clear();
-    Changed.clear();
-    BofMark = EofMark = true;
-    Notify([](DatasetObserver& o) { o.StateChanged(); });
-    Notify([](DatasetObserver& o) { o.ActiveChanged(); });
-    Notify([](DatasetObserver& o) { o.RowsChanged(); });
+    notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.ActiveChanged(); });
+    notify([](DatasetObserver& o) { o.RowsChanged(); });
 }
 
 const std::vector<Field>& Dataset::Fields() const
 {
     static const std::vector<Field> none;
-    return Table ? Table->Schema().Fields : none;
+    return Storage ? Storage->Schema().Fields : none;
 }
 
 const Field* Dataset::FindField(const std::string& name) const
 {
-    return Table ? Table->Schema().Find(name) : nullptr;
+    return Storage ? Storage->Schema().Find(name) : nullptr;
 }
 
-const Field& Dataset::FieldNamed(const std::string& name) const
+const Field& Dataset::fieldNamed(const std::string& name) const
 {
     const Field* field = FindField(name);
     if (!field)
-        Fail("Field '" + name + "' not found");
+        fail("Field '" + name + "' not found");
     return *field;
 }
 
-bool Dataset::Modified() const { return std::ranges::find(Changed, true) != Changed.end(); }
-
-// A row another program deleted meanwhile still shows its key, with empty values.
-const std::vector<std::string>& Dataset::CurrentValues() const
+std::size_t Dataset::indexOf(const std::string& field) const
 {
-    if (!Loaded) {
-        std::string key = Keys[*Current];
-        std::optional<std::vector<std::string>> row = Table->LoadRow(key);
-        if (!row) {
-            row.emplace(Fields().size());
-            (*row)[Table->Schema().KeyIndex] = key;
-        }
-        Loaded = std::move(row);
-    }
-    return *Loaded;
+    return Storage->Schema().IndexOf(fieldNamed(field)); // while closed: not found
 }
 
 std::string Dataset::FieldAsString(const std::string& field) const
 {
-    const Field& named = FieldNamed(field); // while closed: not found
-    std::size_t index = Table->Schema().IndexOf(named);
-    if (Editing())
-        return Pending[index];
-    if (!Current)
+    std::size_t index = indexOf(field);
+    if (editing())
+        return Pending.value(index);
+    if (!Cursor.row())
         return {};
-    if (index == Table->Schema().KeyIndex)
-        return Keys[*Current];
-    return CurrentValues()[index];
+    if (index == Storage->Schema().KeyIndex)
+        return Keys[*Cursor.row()];
+    return Cursor.values(*Storage, Keys)[index];
 }
 
 std::size_t Dataset::RowCount() const { return Keys.Size() + (CurrentState == DatasetState::Insert ? 1 : 0); }
@@ -119,49 +106,22 @@ std::optional<std::size_t> Dataset::CurrentRow() const
 {
     if (CurrentState == DatasetState::Insert)
         return Keys.Size();
-    return Current;
+    return Cursor.row();
 }
 
-bool Dataset::IsPendingRow(std::size_t row) const { return Editing() && CurrentRow() == row; }
+bool Dataset::IsPendingRow(std::size_t row) const { return editing() && CurrentRow() == row; }
 
 std::string Dataset::RowValue(std::size_t row, const std::string& field) const
 {
     if (row >= RowCount())
         throw std::out_of_range(ComponentName + ": no row " + std::to_string(row));
-    // While inserting, Current is the row to return to, not the row shown as current.
-    if (IsPendingRow(row) || (CurrentState == DatasetState::Browse && row == Current))
+    if (isShownAsCurrent(row))
         return FieldAsString(field);
-    const TableSchema& schema = Table->Schema();
-    std::size_t index = schema.IndexOf(FieldNamed(field));
-    if (index == schema.KeyIndex)
+    std::size_t index = indexOf(field);
+    if (index == Storage->Schema().KeyIndex)
         return Keys[row];
-    std::optional<std::vector<std::string>> values = Table->LoadRow(Keys[row]);
+    std::optional<std::vector<std::string>> values = Storage->LoadRow(Keys[row]);
     return values ? (*values)[index] : std::string();
-}
-
-void Dataset::SetCurrent(std::optional<std::size_t> row, bool bof, bool eof)
-{
-    // An empty table stands at both ends, whatever the move.
-    bof = bof || Keys.Empty();
-    eof = eof || Keys.Empty();
-    bool moved = row != Current;
-    bool changed = moved || bof != BofMark || eof != EofMark;
-    if (moved)
-        Loaded.reset();
-    Current = row;
-    BofMark = bof;
-    EofMark = eof;
-    if (changed)
-        Notify([](DatasetObserver& o) { o.Scrolled(); });
-}
-
-// Storing, dropping or deleting a row clears both marks, save on an empty table.
-void Dataset::EndPending()
-{
-    Pending.clear();
-    Changed.clear();
-    CurrentState = DatasetState::Browse;
-    BofMark = EofMark = Keys.Empty();
 }
 
 void Dataset::AddObserver(DatasetObserver* observer)
@@ -172,7 +132,7 @@ void Dataset::AddObserver(DatasetObserver* observer)
 
 void Dataset::RemoveObserver(DatasetObserver* observer) { std::erase(Observers, observer); }
 
-void Dataset::Notify(const std::function<void(DatasetObserver&)>& event)
+void Dataset::notify(const std::function<void(DatasetObserver&)>& event)
 {
     std::vector<DatasetObserver*> told = Observers;
     for (DatasetObserver* observer : told)

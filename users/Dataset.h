@@ -4,6 +4,8 @@
 #include "DatasetObserver.h"
 #include "Field.h"
 #include "KeyList.h"
+#include "PendingRow.h"
+#include "RowCursor.h"
 
 #include <cstddef>
 #include <functional>
@@ -66,10 +68,10 @@ public:
 
     DatasetState State() const { return CurrentState; }
     bool Active() const { return CurrentState != DatasetState::Closed; }
-    bool Bof() const { return BofMark; }
-    bool Eof() const { return EofMark; }
+    bool Bof() const { return Cursor.bof(); }
+    bool Eof() const { return Cursor.eof(); }
     bool IsEmpty() const { return RowCount() == 0; }
-    bool Modified() const;
+    bool Modified() const { return Pending.modified(); }
 
     const std::vector<Field>& Fields() const; // empty while closed
     const Field* FindField(const std::string& name) const;
@@ -86,49 +88,50 @@ public:
     const std::string& Name() const { return ComponentName; }
 
 private:
-    [[noreturn]] void Fail(const std::string& text) const;
-    void CheckActive() const;
-    void CheckEditing() const;
-    const Field& FieldNamed(const std::string& name) const;
-    bool Editing() const
+    [[noreturn]] void fail(const std::string& text) const;
+    [[noreturn]] void failGone(const std::string& key) const;
+    void checkActive() const;
+    void checkEditing() const;
+    bool editing() const
     {
         return CurrentState == DatasetState::Insert || CurrentState == DatasetState::Edit;
     }
-    const std::vector<std::string>& CurrentValues() const;
+    const Field& fieldNamed(const std::string& name) const;
+    std::size_t indexOf(const std::string& field) const;
+    // The one test for the row the grid marks as current: the pending new row while
+    // inserting, else the cursor's row.
+    bool isShownAsCurrent(std::size_t row) const { return CurrentRow() == row; }
 
-    [[noreturn]] void FailGone(const std::string& key) const;
+    // Moves (DatasetMoves.cpp).
+    void moveCursor(std::optional<std::size_t> row, bool bof, bool eof);
 
-    void Resolve();
-    void Store();
-    void CheckRequired() const;
-    std::size_t StoreNewRow();
-    std::size_t StoreChanges();
-    void FinishStore(std::size_t row);
-    void Drop();
-    void StartInsert();
-    void RemoveFromList(std::size_t index);
-    void SetCurrent(std::optional<std::size_t> row, bool bof, bool eof);
-    void EndPending();
+    // The pending row's way out (DatasetEditing.cpp): resolve stores it when it
+    // was modified, else drops it.
+    void startInsert();
+    void resolve();
+    void store();
+    void drop();
+    void checkRequired() const;
+    std::size_t storeNewRow();
+    std::size_t storeChanges();
+    void finishStore(std::size_t row);
+    void endPending();
+    void removeFromList(std::size_t index);
 
     // Observers may add or remove observers while being told.
-    void Notify(const std::function<void(DatasetObserver&)>& event);
+    void notify(const std::function<void(DatasetObserver&)>& event);
 
     std::string ComponentName;
     std::string TableFile;
     int BusyTimeoutMs;
 
-    std::unique_ptr<TableStore> Table; // only while open
+    std::unique_ptr<TableStore> Storage; // only while open
     KeyList Keys;
-    // Into Keys; nothing when the table is empty. Append leaves it alone, so
-    // Cancel of an insert finds the row that was current before.
-    std::optional<std::size_t> Current;
-    mutable std::optional<std::vector<std::string>> Loaded; // the current row, read on demand
-
+    // Append leaves the cursor alone, so Cancel of an insert finds the row that
+    // was current before.
+    RowCursor Cursor;
     DatasetState CurrentState = DatasetState::Closed;
-    std::vector<std::string> Pending; // the row being inserted or edited, in field order
-    std::vector<bool> Changed;        // per field of Pending
-    bool BofMark = true;
-    bool EofMark = true;
+    PendingRow Pending; // while inserting or editing
 
     std::vector<DatasetObserver*> Observers;
 };

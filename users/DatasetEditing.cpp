@@ -1,4 +1,6 @@
-// Inserting, editing, storing, dropping and deleting rows.
+// The pending row: starting it (Append, Edit), filling it, and its three ways out,
+// side by side: stored (Post), dropped (Cancel), or either when resolved before a move.
+// Delete is here too, since it may end a pending row.
 #include "Dataset.h"
 
 #include "TableStore.h"
@@ -6,177 +8,177 @@
 
 #include <algorithm>
 
-void Dataset::FailGone(const std::string& key) const
-{
-    Fail("Row '" + key + "' is no longer in the table; another program deleted it");
-}
-
 void Dataset::Append()
 {
-    CheckActive();
-    Resolve();
-    StartInsert();
+    checkActive();
+    resolve();
+    startInsert();
 }
 
-void Dataset::StartInsert()
+void Dataset::startInsert()
 {
-    Pending.assign(Fields().size(), std::string());
-    Changed.assign(Fields().size(), false);
+    Pending.startEmpty(Fields().size());
     CurrentState = DatasetState::Insert;
-    BofMark = false; // the new row is shown last
-    EofMark = true;
-    Notify([](DatasetObserver& o) { o.StateChanged(); });
-    Notify([](DatasetObserver& o) { o.RowsChanged(); });
+    Cursor.setMarks(false, true); // the new row is shown last
+    notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.RowsChanged(); });
 }
 
 void Dataset::Edit()
 {
-    CheckActive();
-    if (Editing())
+    checkActive();
+    if (editing())
         return;
     if (Keys.Empty()) {
-        StartInsert();
+        startInsert();
         return;
     }
     // Read afresh: the transfer program may have changed the row since it was shown.
-    std::optional<std::vector<std::string>> row = Table->LoadRow(Keys[*Current]);
+    std::string key = Keys[*Cursor.row()];
+    std::optional<std::vector<std::string>> row = Storage->LoadRow(key);
     if (!row)
-        FailGone(Keys[*Current]);
-    Loaded = *row;
-    Pending = std::move(*row);
-    Changed.assign(Pending.size(), false);
+        failGone(key);
+    Cursor.keep(*row);
+    Pending.startFrom(std::move(*row));
     CurrentState = DatasetState::Edit;
-    Notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.StateChanged(); });
 }
 
 void Dataset::SetFieldValue(const std::string& field, const std::string& value)
 {
-    CheckEditing();
-    const Field& target = FieldNamed(field);
+    checkEditing();
+    const Field& target = fieldNamed(field);
     if (target.Size != 0 && Utf8Length(value) > target.Size)
-        Fail("Field '" + target.Name + "' holds at most " + std::to_string(target.Size) + " characters");
-    std::size_t index = Table->Schema().IndexOf(target);
-    if (Pending[index] == value)
-        return;
-    Pending[index] = value;
-    Changed[index] = true;
-    Notify([&](DatasetObserver& o) { o.FieldChanged(target.Name); });
+        fail("Field '" + target.Name + "' holds at most " + std::to_string(target.Size) + " characters");
+    if (Pending.set(Storage->Schema().IndexOf(target), value))
+        notify([&](DatasetObserver& o) { o.FieldChanged(target.Name); });
 }
 
 void Dataset::Post()
 {
-    CheckEditing();
-    Notify([](DatasetObserver& o) { o.UpdateRecord(); });
-    Store();
-}
-
-void Dataset::Store()
-{
-    CheckRequired();
-    FinishStore(CurrentState == DatasetState::Insert ? StoreNewRow() : StoreChanges());
-}
-
-// Empty text counts as no value. The focus goes to the field before the message.
-void Dataset::CheckRequired() const
-{
-    for (std::size_t i = 0; i < Pending.size(); ++i) {
-        const Field& field = Fields()[i];
-        if (!field.Required || !Pending[i].empty())
-            continue;
-        std::vector<DatasetObserver*> asked = Observers;
-        for (DatasetObserver* observer : asked)
-            if (observer->FocusField(field.Name))
-                break;
-        throw DatabaseError("Field '" + field.Name + "' must have a value");
-    }
-}
-
-std::size_t Dataset::StoreNewRow()
-{
-    Table->Insert(Pending);
-    return Keys.Place(Pending[Table->Schema().KeyIndex]);
-}
-
-// Writes only the changed fields, so columns this program does not show, and
-// values another program changed meanwhile, are left as they are.
-std::size_t Dataset::StoreChanges()
-{
-    std::size_t keyIndex = Table->Schema().KeyIndex;
-    std::string key = Keys[*Current];
-    std::vector<std::pair<std::size_t, std::string>> changes;
-    for (std::size_t i = 0; i < Pending.size(); ++i)
-        if (Changed[i])
-            changes.emplace_back(i, Pending[i]);
-    if (!changes.empty() && !Table->Update(key, changes))
-        FailGone(key);
-    if (Pending[keyIndex] == key)
-        return *Current;
-    Keys.Erase(*Current);
-    return Keys.Place(Pending[keyIndex]);
-}
-
-void Dataset::FinishStore(std::size_t row)
-{
-    Current = row;
-    Loaded.reset();
-    EndPending();
-    Notify([](DatasetObserver& o) { o.StateChanged(); });
-    Notify([](DatasetObserver& o) { o.RowsChanged(); });
+    checkEditing();
+    notify([](DatasetObserver& o) { o.UpdateRecord(); });
+    store();
 }
 
 void Dataset::Cancel()
 {
-    if (Editing())
-        Drop();
+    if (editing())
+        drop();
 }
 
-void Dataset::Drop()
+// Before a move or Append.
+void Dataset::resolve()
+{
+    if (!editing())
+        return;
+    notify([](DatasetObserver& o) { o.UpdateRecord(); });
+    if (Pending.modified())
+        store();
+    else
+        drop();
+}
+
+void Dataset::store()
+{
+    checkRequired();
+    finishStore(CurrentState == DatasetState::Insert ? storeNewRow() : storeChanges());
+}
+
+void Dataset::drop()
 {
     bool inserting = CurrentState == DatasetState::Insert;
     std::vector<std::string> restored;
-    for (std::size_t i = 0; i < Changed.size(); ++i)
-        if (Changed[i])
-            restored.push_back(Fields()[i].Name);
-    bool bof = BofMark, eof = EofMark;
-    EndPending();
-    Notify([](DatasetObserver& o) { o.StateChanged(); });
+    for (std::size_t i : Pending.changedFields())
+        restored.push_back(Fields()[i].Name);
+    bool bof = Cursor.bof(), eof = Cursor.eof();
+    endPending();
+    notify([](DatasetObserver& o) { o.StateChanged(); });
     if (inserting) {
-        Notify([](DatasetObserver& o) { o.RowsChanged(); });
+        notify([](DatasetObserver& o) { o.RowsChanged(); });
         return;
     }
     for (const std::string& name : restored)
-        Notify([&](DatasetObserver& o) { o.FieldChanged(name); });
-    if (bof != BofMark || eof != EofMark)
-        Notify([](DatasetObserver& o) { o.Scrolled(); });
+        notify([&](DatasetObserver& o) { o.FieldChanged(name); });
+    if (bof != Cursor.bof() || eof != Cursor.eof())
+        notify([](DatasetObserver& o) { o.Scrolled(); });
+}
+
+// The focus goes to the field before the message.
+void Dataset::checkRequired() const
+{
+    const Field* missing = Pending.missingRequired(Fields());
+    if (!missing)
+        return;
+    offerFocus(Observers, missing->Name);
+    throw DatabaseError("Field '" + missing->Name + "' must have a value");
+}
+
+std::size_t Dataset::storeNewRow()
+{
+    Storage->Insert(Pending.values());
+    return Keys.Place(Pending.value(Storage->Schema().KeyIndex));
+}
+
+// Writes only the changed fields, so columns this program does not show, and
+// values another program changed meanwhile, are left as they are.
+std::size_t Dataset::storeChanges()
+{
+    std::size_t current = *Cursor.row();
+    std::string key = Keys[current];
+    std::vector<std::pair<std::size_t, std::string>> changes = Pending.changes();
+    if (!changes.empty() && !Storage->Update(key, changes))
+        failGone(key);
+    const std::string& newKey = Pending.value(Storage->Schema().KeyIndex);
+    if (newKey == key)
+        return current;
+    Keys.Erase(current);
+    return Keys.Place(newKey);
+}
+
+void Dataset::finishStore(std::size_t row)
+{
+    Cursor.placeAt(row);
+    endPending();
+    notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.RowsChanged(); });
+}
+
+// Storing, dropping or deleting a row clears both marks, save on an empty table.
+void Dataset::endPending()
+{
+    Pending.clear();
+    CurrentState = DatasetState::Browse;
+    Cursor.setMarks(Keys.Empty(), Keys.Empty());
 }
 
 void Dataset::Delete()
 {
-    CheckActive();
+    checkActive();
     if (CurrentState == DatasetState::Insert) {
-        Drop();
+        drop();
         return;
     }
     if (Keys.Empty())
-        Fail("Cannot perform this operation on an empty dataset");
-    std::size_t index = *Current;
+        fail("Cannot perform this operation on an empty dataset");
+    std::size_t index = *Cursor.row();
     std::string key = Keys[index];
-    bool removed = Table->Remove(key);
+    bool removed = Storage->Remove(key);
     // Gone either way: keep the list true to the table, then say what happened.
-    RemoveFromList(index);
+    removeFromList(index);
     if (!removed)
-        FailGone(key);
+        failGone(key);
 }
 
 // The row after the deleted one becomes current, or the one before it at the end.
-void Dataset::RemoveFromList(std::size_t index)
+void Dataset::removeFromList(std::size_t index)
 {
-    bool wasEditing = Editing();
+    bool wasEditing = editing();
     Keys.Erase(index);
-    Current = Keys.Empty() ? std::nullopt : std::optional<std::size_t>(std::min(index, Keys.Size() - 1));
-    Loaded.reset();
-    EndPending();
+    Cursor.placeAt(Keys.Empty() ? std::nullopt
+                                : std::optional<std::size_t>(std::min(index, Keys.Size() - 1)));
+    endPending();
     if (wasEditing)
-        Notify([](DatasetObserver& o) { o.StateChanged(); });
-    Notify([](DatasetObserver& o) { o.RowsChanged(); });
+        notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.RowsChanged(); });
 }

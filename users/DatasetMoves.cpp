@@ -8,59 +8,55 @@
 
 void Dataset::First()
 {
-    CheckActive();
-    Resolve();
-    SetCurrent(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(0), true, false);
+    checkActive();
+    resolve();
+    moveCursor(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(0), true, false);
 }
 
 void Dataset::Last()
 {
-    CheckActive();
-    Resolve();
-    SetCurrent(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(Keys.Size() - 1), false, true);
+    checkActive();
+    resolve();
+    moveCursor(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(Keys.Size() - 1), false, true);
 }
 
 void Dataset::Next()
 {
-    CheckActive();
-    Resolve();
-    if (Current && *Current + 1 < Keys.Size())
-        SetCurrent(*Current + 1, false, false);
+    checkActive();
+    resolve();
+    std::optional<std::size_t> current = Cursor.row();
+    if (current && *current + 1 < Keys.Size())
+        moveCursor(*current + 1, false, false);
     else
-        SetCurrent(Current, false, true);
+        moveCursor(current, false, true);
 }
 
 void Dataset::Prior()
 {
-    CheckActive();
-    Resolve();
-    if (Current && *Current > 0)
-        SetCurrent(*Current - 1, false, false);
+    checkActive();
+    resolve();
+    std::optional<std::size_t> current = Cursor.row();
+    if (current && *current > 0)
+        moveCursor(*current - 1, false, false);
     else
-        SetCurrent(Current, true, false);
+        moveCursor(current, true, false);
 }
 
 void Dataset::MoveTo(std::size_t row)
 {
-    CheckActive();
+    checkActive();
     if (row >= RowCount())
         throw std::out_of_range(Name() + ": no row " + std::to_string(row));
-    if (IsPendingRow(row) || (CurrentState == DatasetState::Browse && row == Current))
+    if (isShownAsCurrent(row))
         return;
     // Storing the pending row may shift the rows: follow the clicked row by its key.
     std::string key = Keys[row];
-    Resolve();
-    SetCurrent(Keys.Find(key), false, false);
+    resolve();
+    moveCursor(Keys.Find(key), false, false);
 }
 
-// Before a move or Append: store the pending row if it was modified, else drop it.
-void Dataset::Resolve()
+void Dataset::moveCursor(std::optional<std::size_t> row, bool bof, bool eof)
 {
-    if (!Editing())
-        return;
-    Notify([](DatasetObserver& o) { o.UpdateRecord(); });
-    if (Modified())
-        Store();
-    else
-        Drop();
+    if (Cursor.moveTo(row, bof, eof, Keys.Empty()))
+        notify([](DatasetObserver& o) { o.Scrolled(); });
 }

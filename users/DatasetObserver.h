@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The data sources of the grid, the navigator and the edit boxes. After
 // ActiveChanged, StateChanged or RowsChanged an observer re-reads all it shows:
@@ -21,3 +22,15 @@ public:
     // left empty is reported.
     virtual bool FocusField(const std::string& /*field*/) { return false; }
 };
+
+// Asks the observers in turn until one takes the focus. Walks a copy: an observer
+// may unregister while it is asked.
+template <typename Observer>
+bool offerFocus(const std::vector<Observer*>& observers, const std::string& field)
+{
+    std::vector<Observer*> asked = observers;
+    for (Observer* observer : asked)
+        if (observer->FocusField(field))
+            return true;
+    return false;
+}

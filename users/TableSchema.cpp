@@ -1,33 +1,18 @@
 #include "TableSchema.h"
 
+#include "AsciiText.h"
 #include "DatabaseError.h"
 #include "Sqlite.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 // SQLite's affinity rules: INT wins over the text markers, so "POINT" is numeric.
 bool hasTextAffinity(std::string_view declaredType)
 {
-    std::string type = upper(declaredType);
+    std::string type = upperAscii(declaredType);
     if (type.find("INT") != std::string::npos)
         return false;
     return type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
@@ -45,13 +30,13 @@ void checkTableReadable(const sqlite::Connection& db, const std::string& table)
 
 const Field* TableSchema::Find(std::string_view name) const
 {
-    auto found = std::ranges::find_if(Fields, [&](const Field& f) { return sameName(f.Name, name); });
+    auto found = std::ranges::find_if(Fields, [&](const Field& f) { return sameAsciiName(f.Name, name); });
     return found == Fields.end() ? nullptr : &*found;
 }
 
 std::size_t DeclaredSize(std::string_view declaredType)
 {
-    std::string type = upper(declaredType);
+    std::string type = upperAscii(declaredType);
     std::size_t open = type.find('(');
     std::size_t close = type.find(')', open);
     if (open == std::string::npos || close == std::string::npos || type.find("CHAR") > open)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Boxes.h"
+#include "DataGrid.h"
+#include "Dataset.h"
 #include "TempWorkDir.h"
 #include "UserDb.h"
 
@@ -58,4 +60,11 @@ inline void SetFileBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(bytes);
+}
+
+// The user table a window's grid shows: the window keeps its table to itself, so
+// tests reach it the way the grid does.
+inline Dataset& ShownTable(const QWidget& window)
+{
+    return *window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->Data();
 }

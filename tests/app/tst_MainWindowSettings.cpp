@@ -84,7 +84,7 @@ private slots:
         TfrmAyarMain window(place.SettingsPath());
         QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
         QVERIFY(boxes.Shown.isEmpty());
-        QVERIFY(window.TableUser.Active());
+        QVERIFY(ShownTable(window).Active());
     }
 
     void firstStartCreatesTheFileAndShowsStartValues()
@@ -337,7 +337,7 @@ private slots:
                                  .arg(path, QString::fromStdString(place.Path("no-such-directory")))});
         QCOMPARE(Box(window, "EditFTPSunucuIp")->text(), QString());
         QCOMPARE(Box(window, "EditMessageCounter")->text(), QString());
-        QVERIFY(window.TableUser.Active());
+        QVERIFY(ShownTable(window).Active());
     }
 
     void enterAsksToSaveAndEscCloses()
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
-        QVERIFY(!window.TableUser.Active());
+        QVERIFY(!ShownTable(window).Active());
     }
 };
 

@@ -88,12 +88,16 @@ private slots:
         TfrmAyarMain window(place.SettingsPath());
         const auto db = place.Dir / "user.db";
 
-        DialogSession add{[](TfrmKullaniciGir& d) { FillAndSave(d, "TR0001", "ftp-şifre", "msg"); }};
+        DialogSession add{[](TfrmKullaniciGir& d) {
+            QCOMPARE(d.purpose(), TfrmKullaniciGir::AddUser);
+            FillAndSave(d, "TR0001", "ftp-şifre", "msg");
+        }};
         add.Run([&] { Button(window, "BitBtn3")->click(); });
         QVERIFY(add.Acted);
         QCOMPARE(StoredUsers(db), (Users{{"TR0001", "ftp-şifre", "msg"}}));
 
         DialogSession edit{[](TfrmKullaniciGir& d) {
+            QCOMPARE(d.purpose(), TfrmKullaniciGir::EditUser);
             QCOMPARE(Edit(d, "DBEdit1")->text(), QStringLiteral("TR0001"));
             Edit(d, "DBEdit2")->selectAll();
             TypeInto(d, "DBEdit2", "yeni");
@@ -101,7 +105,6 @@ private slots:
         }};
         edit.Run([&] { Button(window, "BitBtn4")->click(); });
         QCOMPARE(StoredUsers(db), (Users{{"TR0001", "yeni", "msg"}}));
-        QVERIFY(!window.YeniKayit);
 
         boxes.Answers << false;
         Button(window, "BitBtn5")->click();
@@ -131,7 +134,7 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("B"));
         QCOMPARE(grid->currentIndex().row(), 1);
-        QCOMPARE(window.TableUser.FieldAsString("EDIKODU"), std::string("B"));
+        QCOMPARE(ShownTable(window).FieldAsString("EDIKODU"), std::string("B"));
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("EDI Kodu"));
         QCOMPARE(grid->columnWidth(0), 190);
     }
@@ -180,7 +183,7 @@ private slots:
         const QString order = QStringLiteral("FPNL");
         for (QChar step : walk) {
             if (step == QLatin1Char('C'))
-                window.TableUser.Close();
+                ShownTable(window).Close();
             else
                 nav->ButtonAt(static_cast<DataNavigator::Button>(order.indexOf(step)))->click();
         }
@@ -289,7 +292,7 @@ private slots:
             Edit(d, focused == QLatin1String("DBEdit1") ? "DBEdit3" : "DBEdit1")->setFocus();
             Button(d, "BitBtn1")->click();
             stillOpen = d.isVisible();
-            state = window.TableUser.State();
+            state = ShownTable(window).State();
             focusAfter = d.focusWidget() ? d.focusWidget()->objectName() : QString();
         }};
         add.Run([&] { Button(window, "BitBtn3")->click(); });
@@ -310,7 +313,7 @@ private slots:
         QString typed;
         DialogSession add{[&](TfrmKullaniciGir& d) {
             FillAndSave(d, "TR1", "x", "y");
-            state = window.TableUser.State();
+            state = ShownTable(window).State();
             typed = Edit(d, "DBEdit2")->text();
         }};
         add.Run([&] { Button(window, "BitBtn3")->click(); });
@@ -318,7 +321,7 @@ private slots:
         QCOMPARE(state, DatasetState::Insert);
         QCOMPARE(typed, QStringLiteral("x"));
         QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"TR1", "a", "b"}}));
-        QCOMPARE(window.TableUser.State(), DatasetState::Browse); // "&Kapat" dropped it afterwards
+        QCOMPARE(ShownTable(window).State(), DatasetState::Browse); // "&Kapat" dropped it afterwards
     }
 
     void enterSavesAndEscapeOrFrameCloseDrops_data()
@@ -354,7 +357,7 @@ private slots:
         }};
         add.Run([&] { Button(window, "BitBtn3")->click(); });
         QCOMPARE(StoredUsers(place.Dir / "user.db").size(), stored ? 1u : 0u);
-        QCOMPARE(window.TableUser.State(), DatasetState::Browse);
+        QCOMPARE(ShownTable(window).State(), DatasetState::Browse);
         QVERIFY(boxes.Shown.isEmpty());
     }
 
@@ -382,11 +385,14 @@ private slots:
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
         auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
-        DialogSession add{[](TfrmKullaniciGir& d) { FillAndSave(d, "FIRST", "p", "m"); }};
+        // A double-click edits; on an empty table that starts a new row.
+        DialogSession add{[](TfrmKullaniciGir& d) {
+            QCOMPARE(d.purpose(), TfrmKullaniciGir::EditUser);
+            FillAndSave(d, "FIRST", "p", "m");
+        }};
         add.Run([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); });
         QVERIFY(add.Acted);
         QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"FIRST", "p", "m"}}));
-        QVERIFY(!window.YeniKayit);
     }
 
     // A pending new row nobody typed into goes when the operator moves on from the grid
@@ -410,11 +416,11 @@ private slots:
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
         grid->setFocus();
-        window.TableUser.Append();
+        ShownTable(window).Append();
         if (typed)
-            window.TableUser.SetFieldValue("EDIKODU", "B");
+            ShownTable(window).SetFieldValue("EDIKODU", "B");
         Button(window, "BitBtn3")->setFocus();
-        QCOMPARE(window.TableUser.State(), typed ? DatasetState::Insert : DatasetState::Browse);
+        QCOMPARE(ShownTable(window).State(), typed ? DatasetState::Insert : DatasetState::Browse);
         QCOMPARE(grid->model()->rowCount(), typed ? 2 : 1);
     }
 
@@ -580,13 +586,13 @@ private slots:
         AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
-        window.TableUser.Next();
+        ShownTable(window).Next();
         boxes.Answers << true;
         Button(window, "BitBtn1")->click();
         QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
         QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 2u);
-        QCOMPARE(window.TableUser.FieldAsString("EDIKODU"), std::string("B"));
-        QCOMPARE(window.TableUser.State(), DatasetState::Browse);
+        QCOMPARE(ShownTable(window).FieldAsString("EDIKODU"), std::string("B"));
+        QCOMPARE(ShownTable(window).State(), DatasetState::Browse);
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TempDir.h"
+
 #include <filesystem>
 
 // A fresh empty directory that is the working directory while the object lives,
@@ -12,10 +14,10 @@ public:
     TempWorkDir(const TempWorkDir&) = delete;
     TempWorkDir& operator=(const TempWorkDir&) = delete;
 
-    const std::filesystem::path& Path() const { return Dir; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return Dir / name; }
+    const std::filesystem::path& Path() const { return Dir.fsPath(); }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return Dir.fsPath() / name; }
 
 private:
     std::filesystem::path Previous;
-    std::filesystem::path Dir;
+    TempDir Dir; // after Previous: removed once the working directory is back
 };

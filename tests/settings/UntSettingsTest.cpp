@@ -32,8 +32,11 @@ TEST(TVelnorSettings, NewObjectIsEmpty)
     TVelnorSettings s(dir.file("VelnorSet.ini"));
     EXPECT_EQ(s.FTPSunucuIp, "");
     EXPECT_EQ(s.MessageCounter, 0);
-    EXPECT_EQ(s.IniFile, nullptr);
     EXPECT_EQ(ReadBytes(dir.file("VelnorSet.ini")), ""); // an existing file, even empty, is not touched
+    // Nothing was read at creation: Load sees what another program wrote since.
+    WriteBytes(dir.file("VelnorSet.ini"), "[Settings]\r\nFTPSunucuIp=10.9.8.7\r\n");
+    s.Load();
+    EXPECT_EQ(s.FTPSunucuIp, "10.9.8.7");
 }
 
 TEST(TVelnorSettings, MissingFileIsCreatedWithStartValuesThatLoadBack)
@@ -50,7 +53,12 @@ TEST(TVelnorSettings, MissingFileIsCreatedWithStartValuesThatLoadBack)
     EXPECT_EQ(s.MessageCounter, 10000);
     EXPECT_EQ(s.OutgoingFileCounter, 101);
     EXPECT_EQ(s.IncomingFileCounter, 101);
-    EXPECT_EQ(s.IniFile, nullptr);
+    // Load keeps nothing of the file: the next Load reads it as it is on disk then.
+    std::string advanced = StartFile;
+    advanced.replace(advanced.find("MessageCounter=10000"), 20, "MessageCounter=10001");
+    WriteBytes(path, advanced);
+    s.Load();
+    EXPECT_EQ(s.MessageCounter, 10001);
 }
 
 // The window reads the counters whenever the file changes; a read must never bring a
@@ -205,7 +213,9 @@ TEST(TVelnorSettings, SaveRefusesValueThatWouldNotReadBackAndWritesNothing)
     s.ControllingAgency = "UN\r\n[Message]\r\nMessageCounter=1";
     EXPECT_THROW(s.Save(), SettingsError);
     EXPECT_EQ(ReadBytes(path), StartFile);
-    EXPECT_EQ(s.IniFile, nullptr);
+    // A refused Save leaves nothing pending behind: Load reads the file, not "changed".
+    s.Load();
+    EXPECT_EQ(s.FTPSunucuIp, "192.168.10.11");
 }
 
 TEST(TVelnorSettings, SaveKeepsUnknownLinesAndCountersAdvancedMeanwhile)

@@ -19,7 +19,7 @@ inline std::string Utf8FromPath(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
-// A fresh directory per test, removed afterwards.
+// A fresh directory per test, removed afterwards, also when a test took away its permissions.
 class TempDir {
 public:
     TempDir()
@@ -40,6 +40,9 @@ public:
     }
     std::string file(const std::string& name) const { return Utf8FromPath(Dir / PathFromUtf8(name)); }
     const std::string& path() const { return Path; }
+    const std::filesystem::path& fsPath() const { return Dir; }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
 private:
     std::filesystem::path Dir;
