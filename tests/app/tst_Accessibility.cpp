@@ -48,8 +48,7 @@ struct Windows {
             pages->setCurrentIndex(i);
             QCoreApplication::processEvents();
         }
-        Main.YeniKayit = true;
-        Dialog = std::make_unique<TfrmKullaniciGir>(&Main);
+        Dialog = std::make_unique<TfrmKullaniciGir>(&Main, ShownTable(Main), TfrmKullaniciGir::AddUser);
         Dialog->show();
         QCoreApplication::processEvents();
     }

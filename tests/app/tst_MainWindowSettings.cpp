@@ -312,7 +312,7 @@ private slots:
                                  .arg(place.SettingsPath(), reason)});
         QCOMPARE(Box(window, "EditSyntaxIdentifier")->text(), QStringLiteral("UNOB"));
         QCOMPARE(Box(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
-        QVERIFY(window.TableUser.Active());
+        QVERIFY(ShownTable(window).Active());
 
         boxes.Answers << true;
         Click(window, "BitBtn1");

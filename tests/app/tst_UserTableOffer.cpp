@@ -72,11 +72,11 @@ private slots:
         QCOMPARE(boxes.Shown[0].text, Question);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Information);
         QCOMPARE(boxes.Shown[1].text, QStringLiteral("3 kullanıcı aktarıldı."));
-        QVERIFY(window.TableUser.Active());
+        QVERIFY(ShownTable(window).Active());
         QCOMPARE(GridCodes(window), (QStringList{"TR01", "TR02",
                                                  "\xC3\x87"
                                                  "AY"}));
-        QCOMPARE(window.TableUser.FieldAsString("EDISIFRESI"), std::string("ftpş"));
+        QCOMPARE(ShownTable(window).FieldAsString("EDISIFRESI"), std::string("ftpş"));
         QCOMPARE(site.Bytes("user.db.paradox"), site.Original);
     }
 
@@ -89,7 +89,7 @@ private slots:
         TfrmAyarMain window(site.place.SettingsPath());
 
         QCOMPARE(boxes.Texts(), QStringList{Question});
-        QVERIFY(!window.TableUser.Active());
+        QVERIFY(!ShownTable(window).Active());
         QVERIFY(GridCodes(window).isEmpty());
         QCOMPARE(site.Bytes("user.db"), site.Original);
         QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(
             boxes.Shown[1].text,
             QStringLiteral("user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"TR01\" (kayıt 1, 3)."));
-        QVERIFY(!window.TableUser.Active());
+        QVERIFY(!ShownTable(window).Active());
         QCOMPARE(site.Bytes("user.db"), site.Original);
         QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
     }

@@ -445,7 +445,7 @@ private slots:
             // until the grid has seen the focus go
             dialogActive =
                 QTest::qWaitFor([&] { return QApplication::activeWindow() == &d && !grid->hasFocus(); });
-            whileOpen = window.TableUser.State();
+            whileOpen = ShownTable(window).State();
             FillAndSave(d, "B", "2", "2");
         }};
         add.Run([&] { Button(window, "BitBtn3")->click(); });
@@ -495,10 +495,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
         grid->setFocus();
-        window.TableUser.Append();
-        window.TableUser.SetFieldValue("EDIKODU", code.toStdString());
-        window.TableUser.SetFieldValue("EDISIFRESI", ftp.toStdString());
-        window.TableUser.SetFieldValue("MESAJSIFRESI", "m");
+        ShownTable(window).Append();
+        ShownTable(window).SetFieldValue("EDIKODU", code.toStdString());
+        ShownTable(window).SetFieldValue("EDISIFRESI", ftp.toStdString());
+        ShownTable(window).SetFieldValue("MESAJSIFRESI", "m");
         QCOMPARE(grid->currentIndex().row(), 3);
 
         if (how == QLatin1String("click"))
@@ -510,8 +510,8 @@ private slots:
             QTest::keyClick(grid, how == QLatin1String("up") ? Qt::Key_Up : Qt::Key_PageUp);
 
         QCOMPARE(boxes.Texts(), QStringList{error});
-        QCOMPARE(window.TableUser.State(), DatasetState::Insert);
-        QCOMPARE(window.TableUser.CurrentRow(), std::optional<std::size_t>(3));
+        QCOMPARE(ShownTable(window).State(), DatasetState::Insert);
+        QCOMPARE(ShownTable(window).CurrentRow(), std::optional<std::size_t>(3));
         QCOMPARE(grid->currentIndex().row(), 3);
         const QModelIndexList selected = grid->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
@@ -552,9 +552,9 @@ private slots:
         for (int key : keyList)
             QTest::keyClick(nav, static_cast<Qt::Key>(key));
         QCOMPARE(boxes.Texts(), QStringList());
-        QCOMPARE(window.TableUser.Active(), tableThere);
+        QCOMPARE(ShownTable(window).Active(), tableThere);
         if (tableThere)
-            QCOMPARE(QString::fromStdString(window.TableUser.FieldAsString("EDIKODU")), current);
+            QCOMPARE(QString::fromStdString(ShownTable(window).FieldAsString("EDIKODU")), current);
     }
 
     // Start-up with a settings file that cannot be made: the failure is reported, and the
