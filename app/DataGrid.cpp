@@ -72,19 +72,54 @@ public:
         return indicatorPixmap(indicatorFor(static_cast<std::size_t>(section)));
     }
 
+    // The grid's view scrolled to the last row read: read on.
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        Dataset* data = Grid->Data();
+        return !parent.isValid() && data && data->Active() && !data->AllRowsRead() &&
+               data->State() == DatasetState::Browse;
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (canFetchMore(parent))
+            Guarded([this] { Grid->Data()->ReadMoreRows(); });
+    }
+
     void Reset()
     {
         beginResetModel();
+        Marked = MarkedRow();
         endResetModel();
     }
-    void RowValueChanged(int row) { emit dataChanged(index(row, 0), index(row, 0)); }
-    void IndicatorsChanged()
+    // The dataset has added the rows already; they come after every row shown,
+    // so no index the view holds moves.
+    void RowsAdded(int first)
     {
-        if (int rows = rowCount({}))
-            emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+        int last = rowCount({}) - 1;
+        if (last < first)
+            return;
+        beginInsertRows({}, first, last);
+        endInsertRows();
+    }
+    void RowValueChanged(int row) { emit dataChanged(index(row, 0), index(row, 0)); }
+    // The row that lost the indicator's mark and the row that has it now. The
+    // header is not told of a change of its data: that makes the whole grid lay
+    // out and repaint; the two sections are repainted instead.
+    std::pair<std::optional<int>, std::optional<int>> MoveMark()
+    {
+        std::optional<int> was = Marked;
+        Marked = MarkedRow();
+        return {was, Marked};
     }
 
 private:
+    std::optional<int> MarkedRow() const
+    {
+        Dataset* data = Grid->Data();
+        auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+        return row ? std::optional<int>(static_cast<int>(*row)) : std::nullopt;
+    }
+
     Indicator indicatorFor(std::size_t row) const
     {
         Dataset* data = Grid->Data();
@@ -101,6 +136,7 @@ private:
     }
 
     DataGrid* Grid;
+    std::optional<int> Marked; // the row whose indicator shows a mark
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), Model(new GridModel(this))
@@ -137,13 +173,33 @@ void DataGrid::SetColumn(const std::string& field, const QString& title, int wid
     setColumnWidth(0, width);
 }
 
+// After a reset the header reads every indicator afresh; only the view's own
+// current row has to follow.
 void DataGrid::Reload()
 {
     Model->Reset();
-    FollowCurrentRow();
+    SelectCurrentRow();
 }
 
 void DataGrid::FollowCurrentRow()
+{
+    SelectCurrentRow();
+    RepaintIndicators();
+}
+
+// Costs the same in a table of any size: only the two rows concerned are touched.
+void DataGrid::RepaintIndicators()
+{
+    auto [was, now] = Model->MoveMark();
+    QHeaderView* header = verticalHeader();
+    for (std::optional<int> row : {was, now}) {
+        if (row && *row < header->count())
+            header->viewport()->update(0, header->sectionViewportPosition(*row), header->viewport()->width(),
+                                       header->sectionSize(*row));
+    }
+}
+
+void DataGrid::SelectCurrentRow()
 {
     Dataset* data = Data();
     auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
@@ -158,7 +214,6 @@ void DataGrid::FollowCurrentRow()
         selectionModel()->clear();
     }
     Following = false;
-    Model->IndicatorsChanged();
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -210,8 +265,9 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
 
 void DataGrid::ActiveChanged() { Reload(); }
 void DataGrid::RowsChanged() { Reload(); }
-void DataGrid::StateChanged() { Model->IndicatorsChanged(); }
+void DataGrid::StateChanged() { RepaintIndicators(); }
 void DataGrid::Scrolled() { FollowCurrentRow(); }
+void DataGrid::RowsAdded(std::size_t first) { Model->RowsAdded(static_cast<int>(first)); }
 
 void DataGrid::FieldChanged(const std::string& field)
 {

@@ -33,9 +33,12 @@ private:
     void StateChanged() override;
     void RowsChanged() override;
     void Scrolled() override;
+    void RowsAdded(std::size_t first) override;
     void FieldChanged(const std::string& field) override;
     void Reload();
     void FollowCurrentRow();
+    void SelectCurrentRow();
+    void RepaintIndicators();
 
     GridModel* Model;
     bool Following = false; // true while the view is being moved to the dataset's row

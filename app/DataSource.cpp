@@ -60,6 +60,10 @@ void DataSource::Scrolled()
 {
     ForEachLink([](DataLink* l) { l->Scrolled(); });
 }
+void DataSource::RowsAdded(std::size_t first)
+{
+    ForEachLink([first](DataLink* l) { l->RowsAdded(first); });
+}
 void DataSource::FieldChanged(const std::string& field)
 {
     ForEachLink([&](DataLink* l) { l->FieldChanged(field); });

@@ -41,6 +41,7 @@ public:
     void StateChanged() override;
     void RowsChanged() override;
     void Scrolled() override;
+    void RowsAdded(std::size_t first) override;
     void FieldChanged(const std::string& field) override;
     void UpdateRecord() override;
     bool FocusField(const std::string& field) override;

@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-Dataset::Dataset(std::string componentName, std::string tableFile, int busyTimeoutMs)
-    : ComponentName(std::move(componentName)), TableFile(std::move(tableFile)), BusyTimeoutMs(busyTimeoutMs)
+Dataset::Dataset(std::string componentName, std::string tableFile, int busyTimeoutMs, std::size_t keysPerRead)
+    : ComponentName(std::move(componentName)), TableFile(std::move(tableFile)), BusyTimeoutMs(busyTimeoutMs),
+      KeysPerRead(std::max<std::size_t>(keysPerRead, 1))
 {
 }
 
@@ -41,13 +42,59 @@ void Dataset::Open()
     std::string table = std::filesystem::path(TableFile).stem().string();
     auto store =
         std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);
-    Keys = store->LoadKeys();
+    store->CheckKeysAreText();
     Storage = std::move(store);
+    Keys.Clear();
+    AllKeysRead = false;
+    try {
+        readKeys();
+    }
+    catch (...) {
+        Storage.reset();
+        AllKeysRead = true;
+        throw;
+    }
     CurrentState = DatasetState::Browse;
     Cursor.reset(Keys.Size());
+    // One word for all: an observer told the table became active reads everything afresh.
     notify([](DatasetObserver& o) { o.ActiveChanged(); });
-    notify([](DatasetObserver& o) { o.StateChanged(); });
-    notify([](DatasetObserver& o) { o.RowsChanged(); });
+}
+
+// The next keys after the last one read; false when there were none.
+bool Dataset::readKeys()
+{
+    if (AllKeysRead)
+        return false;
+    std::optional<std::string_view> after;
+    if (!Keys.Empty())
+        after = Keys.Last();
+    std::size_t count = Storage->LoadKeys(Keys, after, KeysPerRead);
+    AllKeysRead = count < KeysPerRead;
+    return count > 0;
+}
+
+// Reads the next keys, or all the rest, and tells the observers of the rows added below.
+void Dataset::readKeysTold(bool all)
+{
+    std::size_t first = RowCount();
+    while (readKeys() && all) {
+    }
+    if (RowCount() > first)
+        notify([first](DatasetObserver& o) { o.RowsAdded(first); });
+}
+
+void Dataset::ReadMoreRows()
+{
+    if (Active() && !editing())
+        readKeysTold(false);
+}
+
+// A stored key past the last one read would leave a gap in the list: read on to it.
+std::size_t Dataset::placeKey(const std::string& key)
+{
+    while (!AllKeysRead && (Keys.Empty() || std::string_view(key) > Keys.Last()))
+        readKeys();
+    return Keys.Place(key);
 }
 
 void Dataset::Close()
@@ -57,11 +104,10 @@ void Dataset::Close()
     CurrentState = DatasetState::Closed;
     Storage.reset();
     Keys.Clear();
+    AllKeysRead = true;
     Cursor.reset(0);
     Pending.clear();
-    notify([](DatasetObserver& o) { o.StateChanged(); });
     notify([](DatasetObserver& o) { o.ActiveChanged(); });
-    notify([](DatasetObserver& o) { o.RowsChanged(); });
 }
 
 const std::vector<Field>& Dataset::Fields() const

@@ -21,7 +21,9 @@ enum class DatasetState { Closed, Browse, Insert, Edit };
 // The table component: the user table file seen as rows in key order, one of
 // them current, with the states closed, browse, insert and edit.
 //
-// Only the keys of the rows stay in memory; the current row's other values are
+// Only the keys of the rows stay in memory, and only as far as they were needed:
+// Open reads the first few hundred, and a step past the last one read, Last, or
+// the grid scrolling to its end reads on. The current row's other values are
 // read with one keyed SELECT when first asked for. Post and Delete write one
 // statement and patch the key list in place, so their cost does not grow with
 // the table beyond a binary search and a move of the list's tail.
@@ -39,7 +41,8 @@ class Dataset {
 public:
     // tableFile is looked up in the working directory at Open; the table in it
     // is named after the file without its extension ("user.db" holds "user").
-    Dataset(std::string componentName, std::string tableFile, int busyTimeoutMs = 3000);
+    Dataset(std::string componentName, std::string tableFile, int busyTimeoutMs = 3000,
+            std::size_t keysPerRead = 256);
     ~Dataset();
     Dataset(const Dataset&) = delete;
     Dataset& operator=(const Dataset&) = delete;
@@ -76,8 +79,12 @@ public:
     const std::vector<Field>& Fields() const; // empty while closed
     const Field* FindField(const std::string& name) const;
 
-    // For the grid; the pending new row is the last one.
+    // For the grid; the pending new row is the last one. Rows are counted as far
+    // as their keys were read.
     std::size_t RowCount() const;
+    bool AllRowsRead() const { return AllKeysRead; }
+    // Reads the next keys, unless a row is pending (it must stay the last one).
+    void ReadMoreRows();
     std::string RowValue(std::size_t row, const std::string& field) const;
     std::optional<std::size_t> CurrentRow() const;
     bool IsPendingRow(std::size_t row) const;
@@ -104,6 +111,10 @@ private:
 
     // Moves (DatasetMoves.cpp).
     void moveCursor(std::optional<std::size_t> row, bool bof, bool eof);
+    // Reading keys on (Dataset.cpp).
+    bool readKeys();
+    void readKeysTold(bool all);
+    std::size_t placeKey(const std::string& key);
 
     // The pending row's way out (DatasetEditing.cpp): resolve stores it when it
     // was modified, else drops it.
@@ -126,7 +137,9 @@ private:
     int BusyTimeoutMs;
 
     std::unique_ptr<TableStore> Storage; // only while open
-    KeyList Keys;
+    std::size_t KeysPerRead;
+    KeyList Keys; // the first keys of the table, as far as they were read
+    bool AllKeysRead = true;
     // Append leaves the cursor alone, so Cancel of an insert finds the row that
     // was current before.
     RowCursor Cursor;

@@ -117,7 +117,7 @@ void Dataset::checkRequired() const
 std::size_t Dataset::storeNewRow()
 {
     Storage->Insert(Pending.values());
-    return Keys.Place(Pending.value(Storage->Schema().KeyIndex));
+    return placeKey(Pending.value(Storage->Schema().KeyIndex));
 }
 
 // Writes only the changed fields, so columns this program does not show, and
@@ -133,7 +133,7 @@ std::size_t Dataset::storeChanges()
     if (newKey == key)
         return current;
     Keys.Erase(current);
-    return Keys.Place(newKey);
+    return placeKey(newKey);
 }
 
 void Dataset::finishStore(std::size_t row)
@@ -175,6 +175,9 @@ void Dataset::removeFromList(std::size_t index)
 {
     bool wasEditing = editing();
     Keys.Erase(index);
+    // The row after the last one read is on file still: read it, so it can be current.
+    if (index == Keys.Size())
+        readKeys();
     Cursor.placeAt(Keys.Empty() ? std::nullopt
                                 : std::optional<std::size_t>(std::min(index, Keys.Size() - 1)));
     endPending();

@@ -17,6 +17,7 @@ void Dataset::Last()
 {
     checkActive();
     resolve();
+    readKeysTold(true);
     moveCursor(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(Keys.Size() - 1), false, true);
 }
 
@@ -25,6 +26,8 @@ void Dataset::Next()
     checkActive();
     resolve();
     std::optional<std::size_t> current = Cursor.row();
+    if (current && *current + 1 == Keys.Size())
+        readKeysTold(false);
     if (current && *current + 1 < Keys.Size())
         moveCursor(*current + 1, false, false);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ public:
     virtual void StateChanged() {}
     virtual void RowsChanged() {} // a row stored, deleted, or the pending new row came or went
     virtual void Scrolled() {}
+    // Rows read from the table were added below the last one, from `first` on;
+    // the rows above, the current row and the marks are as they were.
+    virtual void RowsAdded(std::size_t /*first*/) {}
     virtual void FieldChanged(const std::string& /*field*/) {}
     // Asked before a pending row is stored or resolved: hand typing not yet
     // passed on to the dataset through SetFieldValue.

@@ -21,6 +21,7 @@ public:
     std::size_t Size() const { return Slots.size(); }
     bool Empty() const { return Slots.empty(); }
     std::string operator[](std::size_t index) const { return std::string(View(Slots[index])); }
+    std::string_view Last() const { return View(Slots.back()); }
 
     std::optional<std::size_t> Find(std::string_view key) const;
     // The index of `key`, inserted at its place unless it is there already.

@@ -46,6 +46,8 @@ void Statement::bind(int index, std::string_view text)
 
 void Statement::bindNull(int index) { check(Db, sqlite3_bind_null(Stmt, index)); }
 
+void Statement::bindInt(int index, std::int64_t value) { check(Db, sqlite3_bind_int64(Stmt, index, value)); }
+
 bool Statement::step()
 {
     int rc = sqlite3_step(Stmt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,7 @@ public:
     // Parameters count from 1, as in SQLite.
     void bind(int index, std::string_view text);
     void bindNull(int index);
+    void bindInt(int index, std::int64_t value);
     // True while a row is available, false when done.
     bool step();
     // NULL reads as empty text.

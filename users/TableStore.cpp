@@ -36,18 +36,42 @@ std::string TableStore::allColumns() const
     return list;
 }
 
-KeyList TableStore::LoadKeys() const
+std::size_t TableStore::LoadKeys(KeyList& keys, std::optional<std::string_view> after,
+                                 std::size_t limit) const
 {
-    // BINARY whatever the column says: the order must match the in-memory one.
-    sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + table() + " ORDER BY " + keyColumn() +
-                                     " COLLATE BINARY");
-    KeyList keys;
-    while (select.step()) {
-        if (select.columnType(0) != SQLITE_TEXT)
-            RefuseKey(select);
-        keys.Append(select.columnView(0));
+    // BINARY whatever the column says: the order must match the in-memory one. With
+    // the key's own index in that order, each read starts where the last one ended.
+    const std::string order = " ORDER BY " + keyColumn() + " COLLATE BINARY LIMIT ?";
+    std::optional<sqlite::Statement>& select = after ? SelectNextKeys : SelectFirstKeys;
+    if (!select)
+        select.emplace(Db, "SELECT " + keyColumn() + " FROM " + table() +
+                               (after ? " WHERE " + keyColumn() + " > ? COLLATE BINARY" : std::string()) +
+                               order);
+    sqlite::ResetOnExit done(*select);
+    int parameter = 1;
+    if (after)
+        select->bind(parameter++, std::string(*after));
+    select->bindInt(parameter, static_cast<std::int64_t>(limit));
+    std::size_t count = 0;
+    while (select->step()) {
+        if (select->columnType(0) != SQLITE_TEXT)
+            RefuseKey(*select);
+        keys.Append(select->columnView(0));
+        ++count;
     }
-    return keys;
+    return count;
+}
+
+// The key's index orders NULL and numbers before all text and BLOBs after it, so
+// the first and the last key tell whether any key is not text.
+void TableStore::CheckKeysAreText() const
+{
+    for (const char* direction : {"", " DESC"}) {
+        sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + table() + " ORDER BY " + keyColumn() +
+                                         direction + " LIMIT 1");
+        if (select.step() && select.columnType(0) != SQLITE_TEXT)
+            RefuseKey(select);
+    }
 }
 
 // A key another program stored as a BLOB or NULL cannot be shown as text and still

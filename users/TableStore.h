@@ -20,8 +20,11 @@ public:
 
     const TableSchema& Schema() const { return Columns; }
 
-    // Every key, in byte order. Refuses a table holding a key that is not text.
-    KeyList LoadKeys() const;
+    // Appends to `keys` up to `limit` keys that follow `after` (from the first when
+    // there is none), in byte order; returns how many came. Refuses a key that is not text.
+    std::size_t LoadKeys(KeyList& keys, std::optional<std::string_view> after, std::size_t limit) const;
+    // Refuses a table holding a key that is not text anywhere, without reading every key.
+    void CheckKeysAreText() const;
     // Nothing when no row has this key.
     std::optional<std::vector<std::string>> LoadRow(const std::string& key) const;
     // Empty values are left out, so the column takes its default.
@@ -42,4 +45,5 @@ private:
     TableSchema Columns;
     std::string ComponentName;
     mutable std::optional<sqlite::Statement> SelectRow; // prepared once; the grid asks often
+    mutable std::optional<sqlite::Statement> SelectFirstKeys, SelectNextKeys;
 };

@@ -16,8 +16,8 @@ struct Told {
 };
 
 const Told Cases[] = {
-    {"Open", [](Dataset& t) { t.Close(); }, [](Dataset& t) { t.Open(); }, {"Active", "State", "Rows"}},
-    {"Close", [](Dataset&) {}, [](Dataset& t) { t.Close(); }, {"Active", "State", "Rows"}},
+    {"Open", [](Dataset& t) { t.Close(); }, [](Dataset& t) { t.Open(); }, {"Active"}},
+    {"Close", [](Dataset&) {}, [](Dataset& t) { t.Close(); }, {"Active"}},
     {"Next", [](Dataset&) {}, [](Dataset& t) { t.Next(); }, {"Scrolled"}},
     {"PriorAtTheBeginning", [](Dataset&) {}, [](Dataset& t) { t.Prior(); }, {}},
     {"NextAtTheEnd", [](Dataset& t) { t.Last(); }, [](Dataset& t) { t.Next(); }, {}},
@@ -123,7 +123,7 @@ TEST_F(DatasetObserverTest, RemovedObserversAreNotTold)
     table.Open();
 
     EXPECT_TRUE(removed.Events.empty());
-    EXPECT_EQ(kept.Events, (Events{"Active", "State", "Rows"}));
+    EXPECT_EQ(kept.Events, (Events{"Active"}));
 }
 
 // A widget that goes away while the others are being told (its window closes in a

@@ -15,6 +15,7 @@ public:
     void StateChanged() override { Events.insert("State"); }
     void RowsChanged() override { Events.insert("Rows"); }
     void Scrolled() override { Events.insert("Scrolled"); }
+    void RowsAdded(std::size_t first) override { Events.insert("RowsAdded " + std::to_string(first)); }
     void FieldChanged(const std::string& field) override { Events.insert("Field " + field); }
     void UpdateRecord() override { Events.insert("UpdateRecord"); }
     bool FocusField(const std::string& field) override

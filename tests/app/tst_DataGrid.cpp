@@ -1,0 +1,206 @@
+// What the users grid tells its view and repaints: one word when the table opens,
+// only the two rows concerned when the current row moves, and more rows read as
+// the operator scrolls to the end.
+#include "AppTestSupport.h"
+#include "DataGrid.h"
+#include "DataSource.h"
+#include "FormStyle.h"
+
+#include <QHeaderView>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+std::vector<UserRow> Codes(int count)
+{
+    std::vector<UserRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({"U" + std::to_string(1000 + i), "f", "m"});
+    return rows;
+}
+
+// Collects the areas a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Every notification a model can send its views, by name.
+class ModelSignals {
+public:
+    explicit ModelSignals(QAbstractItemModel* model)
+    {
+        Watch(model, &QAbstractItemModel::modelReset, "reset");
+        Watch(model, &QAbstractItemModel::headerDataChanged, "header");
+        Watch(model, &QAbstractItemModel::dataChanged, "data");
+        Watch(model, &QAbstractItemModel::rowsInserted, "inserted");
+        Watch(model, &QAbstractItemModel::rowsRemoved, "removed");
+        Watch(model, &QAbstractItemModel::layoutChanged, "layout");
+    }
+    QStringList Heard;
+
+private:
+    template <typename Signal> void Watch(QAbstractItemModel* model, Signal signal, const char* name)
+    {
+        QObject::connect(model, signal, model, [this, name] { Heard << QString::fromLatin1(name); });
+    }
+};
+
+struct Grid {
+    explicit Grid(int rows) : Table("TableUser", "user.db")
+    {
+        AddUsers(Place.Dir / "user.db", Codes(rows));
+        View.resize(241, 177);
+        View.SetDataSource(&Source);
+        View.SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+    }
+    void Show()
+    {
+        View.show();
+        View.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&View));
+        View.setFocus();
+        QCoreApplication::processEvents();
+    }
+    // The viewport rectangle of a row, in the grid's viewport and in the header's.
+    QRect RowRect(int row) const
+    {
+        return {0, View.rowViewportPosition(row), View.viewport()->width(), View.rowHeight(row)};
+    }
+    QRect HeaderRect(int row) const
+    {
+        QHeaderView* header = View.verticalHeader();
+        return {0, header->sectionViewportPosition(row), header->width(), header->sectionSize(row)};
+    }
+
+    Workplace Place;
+    Dataset Table;
+    DataSource Source{&Table};
+    DataGrid View;
+};
+
+} // namespace
+
+class tst_DataGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallApplicationStyle(); }
+
+    void openingTellsTheViewOnce_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("more than one read") << 600;
+    }
+    void openingTellsTheViewOnce()
+    {
+        QFETCH(int, rows);
+        Grid grid(rows);
+        ModelSignals heard(grid.View.model());
+        grid.Table.Open();
+        QCOMPARE(heard.Heard, QStringList{QStringLiteral("reset")});
+        QCOMPARE(grid.View.currentIndex().row(), rows ? 0 : -1);
+
+        heard.Heard.clear();
+        grid.Table.Close();
+        QCOMPARE(heard.Heard, QStringList{QStringLiteral("reset")});
+    }
+
+    void aMoveRepaintsOnlyTheOldAndTheNewCurrentRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("down") << int(Qt::Key_Down) << 2 << 3;
+        QTest::newRow("up") << int(Qt::Key_Up) << 2 << 1;
+    }
+    void aMoveRepaintsOnlyTheOldAndTheNewCurrentRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Grid grid(40);
+        grid.Table.Open();
+        grid.Show();
+        for (int i = 0; i < from; ++i)
+            grid.Table.Next();
+        QCoreApplication::processEvents();
+        ModelSignals heard(grid.View.model());
+        PaintRecorder cells(grid.View.viewport());
+        PaintRecorder marks(grid.View.verticalHeader()->viewport());
+
+        QTest::qWait(50); // the paints the window still owes from being shown
+        cells.Painted = marks.Painted = QRegion();
+        QTest::keyClick(&grid.View, static_cast<Qt::Key>(key));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(grid.Table.CurrentRow(), std::optional<std::size_t>(to));
+        // The view is told nothing: the move is the selection's, the marks are repainted.
+        QCOMPARE(heard.Heard, QStringList());
+        QVERIFY(!cells.Painted.isEmpty());
+        QCOMPARE(cells.Painted - grid.RowRect(from) - grid.RowRect(to), QRegion());
+        QCOMPARE(marks.Painted - grid.HeaderRect(from) - grid.HeaderRect(to), QRegion());
+        QVERIFY(!marks.Painted.isEmpty());
+    }
+
+    void indicatorMarksOnlyTheCurrentRow()
+    {
+        Grid grid(5);
+        grid.Table.Open();
+        grid.Table.Next();
+        grid.Table.Next();
+        auto mark = [&](int row) {
+            return grid.View.model()
+                ->headerData(row, Qt::Vertical, Qt::DecorationRole)
+                .value<QPixmap>()
+                .toImage();
+        };
+        const QImage blank = mark(0);
+        QCOMPARE(mark(1), blank);
+        QVERIFY(mark(2) != blank);
+        QCOMPARE(mark(3), blank);
+    }
+
+    void scrollingToTheEndReadsMoreRows()
+    {
+        Grid grid(600);
+        grid.Table.Open();
+        grid.Show();
+        const int first = grid.View.model()->rowCount();
+        QVERIFY(first < 600); // not every key at open
+        for (int i = 0; i < 10 && grid.View.model()->rowCount() < 600; ++i) {
+            grid.View.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(grid.View.model()->rowCount(), 600);
+        QCOMPARE(grid.View.model()->index(599, 0).data().toString(), QStringLiteral("U1599"));
+        QCOMPARE(grid.View.currentIndex().row(), 0); // reading on moves nothing
+        QCOMPARE(grid.Table.CurrentRow(), std::optional<std::size_t>(0));
+    }
+
+    void lastReadsEveryRowAndFollows()
+    {
+        Grid grid(600);
+        grid.Table.Open();
+        grid.Show();
+        grid.Table.Last();
+        QCOMPARE(grid.View.model()->rowCount(), 600);
+        QCOMPARE(grid.View.currentIndex().row(), 599);
+        QCOMPARE(grid.View.currentIndex().data().toString(), QStringLiteral("U1599"));
+    }
+};
+
+QTEST_MAIN(tst_DataGrid)
+#include "tst_DataGrid.moc"

@@ -1,0 +1,147 @@
+// Keys read a few at a time: whatever the size of a read, the operator meets the
+// same rows, the same current row and the same marks as with the whole table read
+// at open, and the rows shown are always the table's first rows in key order.
+#include "RecordingObserver.h"
+#include "UserTableTest.h"
+
+#include <sstream>
+
+namespace {
+
+struct Script {
+    const char* Name;
+    std::vector<std::string> Steps; // Next, Prior, First, Last, MoveToN, Delete, Add:CODE, Rekey:CODE
+};
+
+const Script Scripts[] = {
+    {"WalkForward", {"Next", "Next", "Next", "Next", "Next", "Next", "Next", "Next"}},
+    {"LastThenBack", {"Last", "Prior", "Prior", "Prior", "Prior", "Prior", "Prior", "Prior"}},
+    {"NewRowPastTheRowsRead", {"Add:Z", "Next", "Prior", "First", "Next"}},
+    {"NewRowAmongTheRowsRead", {"Add:AB", "Next", "Next", "Last"}},
+    {"NewRowBeforeAll", {"Next", "Next", "Add:0", "Next"}},
+    {"DeleteTheLastRowRead", {"Next", "Delete", "Next", "Delete", "Delete", "Prior"}},
+    {"DeleteEveryRow",
+     {"Delete", "Delete", "Delete", "Delete", "Delete", "Delete", "Delete", "Last", "First"}},
+    {"KeyChangedPastTheRowsRead", {"Rekey:Y", "Next", "First", "Next", "Next"}},
+    {"KeyChangedToTheFront", {"Next", "Next", "Rekey:0", "Next", "Next"}},
+    {"ClickThenStep", {"Next", "Next", "MoveTo0", "Next", "MoveTo2", "Next"}}, // clicks on rows shown
+    {"LastOnAnEmptiedTail", {"Last", "Delete", "Delete", "Last", "Prior"}},
+};
+
+void PrintTo(const Script& s, std::ostream* out) { *out << s.Name; }
+
+std::string CurrentCode(const Dataset& table)
+{
+    auto row = table.CurrentRow();
+    return row ? table.RowValue(*row, "EDIKODU") : "(none)";
+}
+
+void Perform(Dataset& table, const std::string& step)
+{
+    if (step == "Next")
+        table.Next();
+    else if (step == "Prior")
+        table.Prior();
+    else if (step == "First")
+        table.First();
+    else if (step == "Last")
+        table.Last();
+    else if (step.starts_with("MoveTo"))
+        table.MoveTo(std::stoul(step.substr(6)));
+    else if (step == "Delete")
+        table.Delete();
+    else if (step.starts_with("Add:")) {
+        table.Append();
+        std::string code = step.substr(4);
+        table.SetFieldValue("EDIKODU", code);
+        table.SetFieldValue("EDISIFRESI", "f");
+        table.SetFieldValue("MESAJSIFRESI", "m");
+        table.Post();
+    }
+    else if (step.starts_with("Rekey:")) {
+        table.Edit();
+        table.SetFieldValue("EDIKODU", step.substr(6));
+        table.Post();
+    }
+}
+
+class ReadAhead : public UserTableTest, public ::testing::WithParamInterface<Script> {
+protected:
+    // After each step: the current code, the marks, and any error, as one line.
+    std::vector<std::string> Trace(std::size_t keysPerRead)
+    {
+        std::filesystem::copy_file(Dir / "start.db", Dir / "user.db",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Dataset table("TableUser", "user.db", 3000, keysPerRead);
+        table.Open();
+        std::vector<std::string> trace;
+        for (const std::string& step : GetParam().Steps) {
+            std::string error = ErrorOf([&] { Perform(table, step); });
+            std::ostringstream line;
+            line << step << " -> " << CurrentCode(table) << (table.Bof() ? " bof" : "")
+                 << (table.Eof() ? " eof" : "") << (error.empty() ? "" : " error: " + error);
+            trace.push_back(line.str());
+            // The rows shown are the table's first rows, in its order.
+            std::vector<std::string> stored = StoredCodes();
+            std::vector<std::string> shown = ShownCodes(table);
+            EXPECT_LE(shown.size(), stored.size()) << step;
+            stored.resize(std::min(stored.size(), shown.size()));
+            EXPECT_EQ(shown, stored) << "after " << step << " reading " << keysPerRead << " at a time";
+        }
+        return trace;
+    }
+};
+
+TEST_P(ReadAhead, SameRowsAndMarksWhateverTheSizeOfARead)
+{
+    AddCodes({"A", "B", "C", "D", "E", "F", "G"});
+    std::filesystem::copy_file(Dir / "user.db", Dir / "start.db");
+    std::vector<std::string> whole = Trace(1000);
+    for (std::size_t keysPerRead : {1, 2, 3}) {
+        SCOPED_TRACE("reading " + std::to_string(keysPerRead) + " keys at a time");
+        EXPECT_EQ(Trace(keysPerRead), whole);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ReadAhead, ::testing::ValuesIn(Scripts),
+                         [](const ::testing::TestParamInfo<Script>& info) { return info.param.Name; });
+
+class ReadAheadOpen : public UserTableTest {};
+
+TEST_F(ReadAheadOpen, OpenReadsOneBatchWithTheFirstRowCurrent)
+{
+    AddCodes({"A", "B", "C", "D", "E"});
+    Dataset table("TableUser", "user.db", 3000, 2);
+    RecordingObserver observer;
+    table.AddObserver(&observer);
+    table.Open();
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(CurrentCode(table), "A");
+    EXPECT_TRUE(table.Bof());
+    EXPECT_FALSE(table.Eof());
+    EXPECT_FALSE(table.AllRowsRead());
+
+    observer.Events.clear();
+    table.Next();
+    table.Next(); // past the rows read: the next batch comes first
+    EXPECT_EQ(CurrentCode(table), "C");
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(observer.Events, (std::set<std::string>{"Scrolled", "RowsAdded 2"}));
+
+    table.ReadMoreRows(); // the grid scrolled to its end
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_TRUE(table.AllRowsRead());
+    EXPECT_FALSE(table.Eof()); // no move has found the end yet
+}
+
+TEST_F(ReadAheadOpen, NoRowsAreReadWhileANewRowIsPending)
+{
+    AddCodes({"A", "B", "C"});
+    Dataset table("TableUser", "user.db", 3000, 1);
+    table.Open();
+    table.Append();
+    table.ReadMoreRows();
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", ""})); // the pending row stays last
+}
+
+} // namespace
