@@ -8,17 +8,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+#include <map>
+
 namespace {
 
 enum class Indicator { None, Current, Editing, Inserting };
 
-// The row indicator's marks, drawn rather than taken from a font that may lack them.
-QPixmap indicatorPixmap(Indicator kind)
+// The row indicator's marks, drawn rather than taken from a font that may lack them,
+// at the screen's scale so that they are not scaled when painted.
+QPixmap indicatorPixmap(Indicator kind, qreal scale)
 {
-    QPixmap pixmap(9, 9);
+    const int side = static_cast<int>(std::lround(9 * scale));
+    QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 9.0, side / 9.0);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     if (kind == Indicator::Current) {
@@ -37,6 +43,8 @@ QPixmap indicatorPixmap(Indicator kind)
         p.drawLine(QPointF(0.8, 2.5), QPointF(8.2, 6.5));
         p.drawLine(QPointF(0.8, 6.5), QPointF(8.2, 2.5));
     }
+    p.end();
+    pixmap.setDevicePixelRatio(scale);
     return pixmap;
 }
 
@@ -69,7 +77,12 @@ public:
             return role == Qt::DisplayRole ? QVariant(Title) : QVariant();
         if (role != Qt::DecorationRole)
             return {};
-        return indicatorPixmap(indicatorFor(static_cast<std::size_t>(section)));
+        Indicator kind = indicatorFor(static_cast<std::size_t>(section));
+        qreal scale = Grid->devicePixelRatioF();
+        QPixmap& mark = Marks[{static_cast<int>(kind), scale}];
+        if (mark.isNull())
+            mark = indicatorPixmap(kind, scale);
+        return mark;
     }
 
     // The grid's view scrolled to the last row read: read on.
@@ -136,7 +149,8 @@ private:
     }
 
     DataGrid* Grid;
-    std::optional<int> Marked; // the row whose indicator shows a mark
+    std::optional<int> Marked;                              // the row whose indicator shows a mark
+    mutable std::map<std::pair<int, qreal>, QPixmap> Marks; // drawn once per kind and scale
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), Model(new GridModel(this))

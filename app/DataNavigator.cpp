@@ -1,5 +1,6 @@
 #include "DataNavigator.h"
 
+#include "Artwork.h"
 #include "ErrorGuard.h"
 
 #include <QKeyEvent>
@@ -8,13 +9,10 @@
 
 namespace {
 
-// A bar beside the arrow marks the buttons that go to either end.
-QIcon navigatorGlyph(DataNavigator::Button which)
+// A bar beside the arrow marks the buttons that go to either end. Drawn at the scale
+// it is shown; the icon greys it when the button is off.
+void DrawGlyph(QPainter& p, DataNavigator::Button which)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x20, 0x20));
     bool back = which == DataNavigator::First || which == DataNavigator::Prior;
@@ -31,7 +29,6 @@ QIcon navigatorGlyph(DataNavigator::Button which)
         if (toEnd)
             p.drawRect(QRectF(11, 3, 2, 10));
     }
-    return QIcon(pixmap); // the style greys it when the button is off
 }
 
 } // namespace
@@ -43,7 +40,7 @@ DataNavigator::DataNavigator(QWidget* parent) : QWidget(parent)
         auto which = static_cast<Button>(i);
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("NavButton%1").arg(i));
-        button->setIcon(navigatorGlyph(which));
+        button->setIcon(DrawnIcon({16, 16}, [which](QPainter& p) { DrawGlyph(p, which); }));
         button->setToolTip(QString::fromUtf8(hints[i]));
         button->setAccessibleName(button->toolTip()); // the glyph says nothing to a screen reader
         button->setFocusPolicy(Qt::NoFocus);

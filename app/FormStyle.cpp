@@ -4,8 +4,10 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWidget>
 
 void ApplyFormFont(QWidget* form)
@@ -39,15 +41,29 @@ void CenterOnScreen(QWidget* window)
     window->move(area.center() - window->rect().center());
 }
 
+namespace {
+
+// Marks the boxes the application style draws flat.
+const char* const CounterBoxProperty = "velnorCounterBox";
+
+bool IsCounterBox(const QWidget* widget) { return widget && widget->property(CounterBoxProperty).toBool(); }
+
+} // namespace
+
+// Colours through the palette and the border through the application style: a style
+// sheet would put the whole window through the style sheet machinery.
 void MakeCounterBox(QLineEdit* box)
 {
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
+    box->setProperty(CounterBoxProperty, true);
     QPalette pal = box->palette();
-    box->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; color: %3; padding: 0 2px; }")
-            .arg(pal.color(QPalette::Mid).name(), pal.color(QPalette::ToolTipBase).name(),
-                 pal.color(QPalette::ToolTipText).name()));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, pal.color(group, QPalette::ToolTipBase));
+        pal.setColor(group, QPalette::Text, pal.color(group, QPalette::ToolTipText));
+    }
+    box->setPalette(pal);
+    box->setTextMargins(2, 0, 2, 0);
 }
 
 namespace {
@@ -58,7 +74,21 @@ public:
     {
         if (metric == PM_TabBarTabHSpace)
             return 10; // five page tabs fit the page control without scroll buttons
+        if (metric == PM_DefaultFrameWidth && IsCounterBox(widget))
+            return 1;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    // A counter box: a flat line for a border, whether it has the focus or not.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelLineEdit && IsCounterBox(widget)) {
+            painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
+            painter->setPen(option->palette.color(QPalette::Mid));
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override

@@ -1,6 +1,7 @@
 #include "formAyarMain.h"
 
 #include "AnsiText.h"
+#include "Artwork.h"
 #include "Boxes.h"
 #include "ErrorGuard.h"
 #include "FormStyle.h"
@@ -106,6 +107,13 @@ TfrmAyarMain::~TfrmAyarMain() = default;
 
 void TfrmAyarMain::setUpControls()
 {
+    // The pictures at the screen's scale; the glyphs are read when first painted.
+    setWindowIcon(ArtworkIcon(QStringLiteral("icon"), {32, 32}));
+    ui->Image2->setPixmap(Artwork(QStringLiteral("banner"), devicePixelRatioF()));
+    for (auto [button, glyph] :
+         {std::pair{ui->BitBtn1, "save"}, std::pair{ui->BitBtn2, "close"}, std::pair{ui->BitBtn3, "new"},
+          std::pair{ui->BitBtn4, "edit"}, std::pair{ui->BitBtn5, "delete"}})
+        button->setIcon(ArtworkIcon(QLatin1String(glyph), {16, 16}));
     for (QLabel* label : {ui->Label1, ui->Label12, ui->Label13, ui->Label22}) {
         QFont font = label->font();
         font.setPixelSize(15);

@@ -1,5 +1,6 @@
 #include "formKullaniciGir.h"
 
+#include "Artwork.h"
 #include "ErrorGuard.h"
 #include "FormStyle.h"
 #include "ui_formKullaniciGir.h"
@@ -13,6 +14,8 @@ TfrmKullaniciGir::TfrmKullaniciGir(QWidget* owner, Dataset& users, Purpose purpo
     ApplyFormFont(this);
     ui->setupUi(this);
     SetFixedDialogFrame(this, Qt::Dialog);
+    ui->BitBtn1->setIcon(ArtworkIcon(QStringLiteral("save"), {16, 16}));
+    ui->BitBtn2->setIcon(ArtworkIcon(QStringLiteral("close"), {16, 16}));
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
     const std::pair<DataEdit*, const char*> boxes[] = {
         {ui->DBEdit1, "EDIKODU"}, {ui->DBEdit2, "EDISIFRESI"}, {ui->DBEdit3, "MESAJSIFRESI"}};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+
+// The program's pictures at the scale they are shown, so nothing is scaled when a
+// window paints. Each PNG in the resources exists at 1x, 1.5x and 2x ("name.png",
+// "name@1.5x.png", "name@2x.png"); another scale takes the next larger one, scaled
+// once.
+QPixmap Artwork(const QString& name, qreal scale);
+
+// An icon of `logical` size read from the artwork when first painted.
+QIcon ArtworkIcon(const QString& name, QSize logical);
+
+// An icon drawn by `draw` in a box of `logical` size, at the scale it is painted.
+QIcon DrawnIcon(QSize logical, std::function<void(QPainter&)> draw);
