@@ -85,6 +85,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), FileWithCounters(10000, 101, 101, "/start/"));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("typed, not saved"));
         QCOMPARE(Counters(window), (QStringList{"10000", "101", "101"}));
@@ -113,6 +114,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), FileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QVERIFY(QFile::remove(place.SettingsPath()));
         SetFileBytes(place.Path("elsewhere.txt").c_str(), "a neighbour's file");
         QTest::qWait(600);

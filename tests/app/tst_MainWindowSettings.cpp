@@ -82,6 +82,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
         QVERIFY(boxes.Shown.isEmpty());
         QVERIFY(ShownTable(window).Active());
@@ -92,6 +93,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QVERIFY(FileBytes(place.SettingsPath()).startsWith("[Settings]\r\nFTPSunucuIp="));
         QCOMPARE(Box(window, "EditMessageCounter")->text(), QStringLiteral("10000"));
         QCOMPARE(Box(window, "EditOutgoingFileCounter")->text(), QStringLiteral("101"));
@@ -107,6 +109,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QByteArray advanced =
             FileBytes(place.SettingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
         SetFileBytes(place.SettingsPath(), advanced);
@@ -136,6 +139,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("1.2.3.4"));
         boxes.Answers << false;
         Click(window, "BitBtn1");
@@ -149,6 +153,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QFile::remove(place.SettingsPath());
         boxes.Answers << true;
         Click(window, "BitBtn1");
@@ -166,6 +171,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         chmod(place.SettingsPath().toLocal8Bit().constData(), 0444);
         Box(window, "EditFTPSunucuIp_GW5")->setText(QStringLiteral("10.9.9.9"));
         boxes.Answers << true;
@@ -189,6 +195,7 @@ private slots:
         BoxRecorder boxes;
         {
             TfrmAyarMain window(place.SettingsPath());
+            CheckedGrid checkedGrid(window);
             Box(window, "EditFTPSunucuIp_GW3")->clear();
             boxes.Answers << true;
             Click(window, "BitBtn1");
@@ -230,6 +237,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("10.7.7.7"));
         Box(window, box.toLatin1().constData())->setText(text);
         boxes.Answers << true;
@@ -253,6 +261,7 @@ private slots:
                                                                                   19)));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QCOMPARE(Box(window, "EditFTPSunucuPort")->text(),
                  QStringLiteral("21") + QChar(0) + QStringLiteral("21"));
         boxes.Answers << true;
@@ -274,6 +283,7 @@ private slots:
             longest += QStringLiteral("aşİ9")[i % 4];
         {
             TfrmAyarMain window(place.SettingsPath());
+            CheckedGrid checkedGrid(window);
             Box(window, "EditTCGBAlinacakDosya")->setText(longest + QStringLiteral("x"));
             QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), longest);
             boxes.Answers << true;
@@ -306,6 +316,7 @@ private slots:
                  0);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("The settings file %1 is not used: %2. Its entries read "
                                             "as their start values, and saving is refused.")
@@ -331,6 +342,7 @@ private slots:
         const QString path = QString::fromStdString(place.Path("no-such-directory/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(path);
+        CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("Unable to write to %1: Cannot create a file in the "
                                             "folder %2: No such file or directory.")
@@ -345,6 +357,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QLineEdit* box = Box(window, "EditTCGBAlinacakDosya");

@@ -65,6 +65,7 @@ private slots:
         boxes.Answers << true;
 
         TfrmAyarMain window(site.place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Confirmation);
@@ -87,6 +88,7 @@ private slots:
         boxes.Answers << false;
 
         TfrmAyarMain window(site.place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Texts(), QStringList{Question});
         QVERIFY(!ShownTable(window).Active());
@@ -102,6 +104,7 @@ private slots:
         boxes.Answers << true;
 
         TfrmAyarMain window(site.place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
@@ -120,6 +123,7 @@ private slots:
         BoxRecorder boxes;
 
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QVERIFY(boxes.Shown.isEmpty());
         QCOMPARE(GridCodes(window), QStringList{"A"});
