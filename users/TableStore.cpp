@@ -39,7 +39,7 @@ std::string TableStore::allColumns() const
 KeyList TableStore::LoadKeys() const
 {
     // BINARY whatever the column says: the order must match the in-memory one.
-    sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + table() + " ORDER BY " + keyColumn() +
+    sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() + " ORDER BY " + keyColumn() +
                                      " COLLATE BINARY");
     KeyList keys;
     while (select.step()) {
@@ -55,14 +55,14 @@ KeyList TableStore::LoadKeys() const
 // a NUL. Refusing the table keeps the list from ever disagreeing with it.
 void TableStore::RefuseKey(const sqlite::Statement& select) const
 {
-    std::string prefix = ComponentName + ": The row of table '" + Columns.Table + "' ";
+    std::string prefix = ComponentName + ": The row of table '" + Columns.TableName + "' ";
     const std::string& name = Columns.KeyField().Name;
     std::string advice = "; correct that row with another program";
     if (select.columnType(0) == SQLITE_BLOB)
         throw DatabaseError(prefix + "whose " + name + " is " + blobLiteral(select, 0) +
                             " stores it as binary data, not as text" + advice);
     // A NULL key can only be in a table with row ids: those name the row.
-    sqlite::Statement rowid(Db, "SELECT rowid FROM " + table() + " WHERE " + keyColumn() + " IS NULL");
+    sqlite::Statement rowid(Db, "SELECT rowid FROM " + quotedTable() + " WHERE " + keyColumn() + " IS NULL");
     rowid.step();
     throw DatabaseError(prefix + "with rowid " + rowid.columnText(0) + " has no " + name + " (NULL)" +
                         advice);
@@ -72,7 +72,7 @@ std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& k
 {
     if (!SelectRow)
         SelectRow.emplace(Db,
-                          "SELECT " + allColumns() + " FROM " + table() + " WHERE " + keyColumn() + " = ?");
+                          "SELECT " + allColumns() + " FROM " + quotedTable() + " WHERE " + keyColumn() + " = ?");
     sqlite::ResetOnExit done(*SelectRow);
     SelectRow->bind(1, key);
     if (!SelectRow->step())
@@ -92,8 +92,8 @@ void TableStore::Insert(const std::vector<std::string>& values)
         names += (names.empty() ? "" : ", ") + sqlite::quoteName(Columns.Fields[i].Name);
         marks += marks.empty() ? "?" : ", ?";
     }
-    std::string sql = names.empty() ? "INSERT INTO " + table() + " DEFAULT VALUES"
-                                    : "INSERT INTO " + table() + " (" + names + ") VALUES (" + marks + ")";
+    std::string sql = names.empty() ? "INSERT INTO " + quotedTable() + " DEFAULT VALUES"
+                                    : "INSERT INTO " + quotedTable() + " (" + names + ") VALUES (" + marks + ")";
     sqlite::Statement insert(Db, sql);
     int parameter = 1;
     for (const std::string& value : values)
@@ -110,7 +110,7 @@ bool TableStore::Update(const std::string& key,
         assignments +=
             (assignments.empty() ? "" : ", ") + sqlite::quoteName(Columns.Fields[change.first].Name) + " = ?";
     sqlite::Statement update(Db,
-                             "UPDATE " + table() + " SET " + assignments + " WHERE " + keyColumn() + " = ?");
+                             "UPDATE " + quotedTable() + " SET " + assignments + " WHERE " + keyColumn() + " = ?");
     int parameter = 1;
     for (const auto& change : changes) {
         if (change.second.empty())
@@ -125,7 +125,7 @@ bool TableStore::Update(const std::string& key,
 
 bool TableStore::Remove(const std::string& key)
 {
-    sqlite::Statement remove(Db, "DELETE FROM " + table() + " WHERE " + keyColumn() + " = ?");
+    sqlite::Statement remove(Db, "DELETE FROM " + quotedTable() + " WHERE " + keyColumn() + " = ?");
     remove.bind(1, key);
     remove.step();
     return Db.changes() > 0;

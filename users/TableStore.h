@@ -36,7 +36,7 @@ private:
     std::string allColumns() const;
     [[noreturn]] void RefuseKey(const sqlite::Statement& select) const;
     std::string keyColumn() const { return sqlite::quoteName(Columns.KeyField().Name); }
-    std::string table() const { return sqlite::quoteName(Columns.Table); }
+    std::string quotedTable() const { return sqlite::quoteName(Columns.TableName); }
 
     sqlite::Connection Db; // declared first: outlives the statements below
     TableSchema Columns;
