@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProfileEncoding.h"
 #include "ProfileImage.h"
 
 #include <memory>
@@ -11,7 +12,8 @@
 // The accessor for one profile file: reads entries and gathers writes, then
 // applies them in one atomic replace at flush, to the file as it stands on disk
 // at that moment, so entries another program changed meanwhile (the counters)
-// survive. Writes that were never flushed are dropped.
+// survive. Writes that were never flushed are dropped. Values are in the Turkish code
+// page whatever the file's own encoding; a rewrite keeps that encoding and its mark.
 class ProfileFile {
 public:
     explicit ProfileFile(std::string fileName);
@@ -34,10 +36,11 @@ private:
         std::string section, key, value;
     };
     void loadImage();
-    std::string readForRewrite() const;
+    ProfileText readForRewrite() const;
 
     std::string FileName;
     std::unique_ptr<ProfileImage> Image; // read at the first lookup
+    ProfileEncoding Encoding = ProfileEncoding::Windows1254;
     std::vector<Entry> Pending;
     std::vector<std::string> Problems;
 };

@@ -334,6 +334,38 @@ private slots:
         QVERIFY(kind == QStringLiteral("fifo") ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
     }
 
+    // A file a text editor saved as UTF-8: Turkish letters come back as typed, a character
+    // the code page lacks is told at start, and the save keeps the file in UTF-8.
+    void utf8FileIsReadAndSavedAsUtf8()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), QStringLiteral("\uFEFF[Settings]\r\nAlinacakDizin=/gelen/İş\r\n"
+                                                          "FTPSunucuIp_GW3=10.0.0.Ж\r\n")
+                                               .toUtf8());
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/gelen/İş"));
+        QCOMPARE(Box(window, "EditFTPSunucuIp_GW3")->text(), QStringLiteral("10.0.0.?"));
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("The value of FTPSunucuIp_GW3 holds the character \"Ж\" "
+                                            "(U+0416), which the Turkish code page (Windows-1254) "
+                                            "lacks; such a character reads as a question mark.")});
+        QVERIFY(window.TableUser.Active());
+
+        Box(window, "EditFTPSunucuIp_GW3")->setText(QStringLiteral("10.0.0.3"));
+        Box(window, "EditFTPSunucudakiAdi")->setText(QStringLiteral("/gönderilen/Ğ"));
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        const QByteArray bytes = FileBytes(place.SettingsPath());
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF[Settings]\r\n"));
+        const QString saved = QString::fromUtf8(bytes.mid(3));
+        QVERIFY2(saved.startsWith(
+                     QStringLiteral("[Settings]\r\nAlinacakDizin=/gelen/İş\r\nFTPSunucuIp_GW3=10.0.0.3\r\n")),
+                 qPrintable(saved));
+        QVERIFY(saved.contains(QStringLiteral("\r\nGonderilecekDizin=/gönderilen/Ğ\r\n")));
+        QCOMPARE(saved.count(QStringLiteral("[Settings]")), 1);
+    }
+
     // A settings file that cannot be created leaves the settings boxes empty; the window
     // opens and the user table, which does not depend on the file, is opened all the same.
     void startUpSettingsErrorLeavesTheBoxesEmptyAndOpensTheTable()
