@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
 #include "SettingsError.h"
+#include "TrustedPath.h"
 
 #include <cerrno>
 #include <climits>
@@ -112,14 +113,14 @@ int readAll(int fd, std::string& bytes)
     }
 }
 
-// A symbolic link stays a link: the file it points to is the one replaced.
-std::string resolveLink(const std::string& path)
+// A symbolic link stays a link: the file it leads to is the one read and replaced, and a
+// dangling link of the user's gets its target created. A link another user planted in a
+// shared folder is refused.
+std::string followedLinks(const std::string& path, std::string& refusal)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char target[PATH_MAX];
-    return ::realpath(path.c_str(), target) ? std::string(target) : path;
+    TrustedPath trusted = FollowTrustedLinks(path);
+    refusal = trusted.Refusal;
+    return trusted.Path;
 }
 
 std::string directoryOf(const std::string& path)
@@ -158,12 +159,16 @@ FileRead ReadWholeFile(const std::string& path)
 {
     // A look before the open: opening a FIFO for reading waits for a writer, and
     // opening a device may act on it.
+    std::string refusal;
+    const std::string target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        return readFailure(FileRead::Refused, refusal);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(target.c_str(), &st) != 0)
         return failedCall(errno);
     if (!S_ISREG(st.st_mode))
         return readFailure(FileRead::Refused, notARegularFile(st.st_mode));
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return failedCall(errno);
     FileRead result;
@@ -215,7 +220,10 @@ int fillTemp(TempFile& temp, std::string_view bytes, const struct stat* old)
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
-    const std::string target = resolveLink(path);
+    std::string refusal;
+    const std::string target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        throw UnableToWrite(path, refusal);
     struct stat st {};
     bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)

@@ -1,6 +1,7 @@
 #include "TableStore.h"
 
 #include "DatabaseError.h"
+#include "TrustedPath.h"
 
 #include <sqlite3.h>
 
@@ -18,12 +19,23 @@ std::string blobLiteral(const sqlite::Statement& select, int column)
     return literal + "'";
 }
 
+// The table file the name leads to. A link another user planted in a shared working folder
+// is refused as the settings file's is; SQLite then opens the file itself, never a link put
+// in its place meanwhile.
+std::string trustedTableFile(const std::string& file)
+{
+    TrustedPath trusted = FollowTrustedLinks(file);
+    if (!trusted.Refusal.empty())
+        throw DatabaseError("The user table " + file + " is not opened: " + trusted.Refusal);
+    return trusted.Path;
+}
+
 } // namespace
 
 TableStore::TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
     // The transfer program may hold the file for a moment, also while the schema is read.
-    : Db(file, SQLITE_OPEN_READWRITE, busyTimeoutMs),
+    : Db(trustedTableFile(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs),
       Columns(ReadTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName)
 {
 }
