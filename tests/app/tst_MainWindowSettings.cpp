@@ -350,7 +350,7 @@ private slots:
                  QStringList{QStringLiteral("The value of FTPSunucuIp_GW3 holds the character \"Ж\" "
                                             "(U+0416), which the Turkish code page (Windows-1254) "
                                             "lacks; such a character reads as a question mark.")});
-        QVERIFY(window.TableUser.Active());
+        QVERIFY(ShownTable(window).Active());
 
         Box(window, "EditFTPSunucuIp_GW3")->setText(QStringLiteral("10.0.0.3"));
         Box(window, "EditFTPSunucudakiAdi")->setText(QStringLiteral("/gönderilen/Ğ"));
