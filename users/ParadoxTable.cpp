@@ -25,7 +25,7 @@ void CheckReadable(const ParadoxHeader& h, const std::string& shown)
     if (h.Encrypted)
         Refuse(shown + " parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz.");
     if (h.CodePage == 0)
-        Refuse(shown + " başlığında kod sayfası yazılı değil (Paradox 3 tablosu); metinler doğru okunamaz.");
+        Refuse(shown + " başlığında kod sayfası yazılı değil; metinler doğru okunamaz.");
     if (!CodePages::IsKnown(h.CodePage))
         Refuse(shown + " " + std::to_string(h.CodePage) +
                " kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (" + KnownCodePageList() + ").");

@@ -257,6 +257,13 @@ const Refusal Refusals[] = {
          WriteParadoxTable("user.db", spec);
      },
      "user.db 866 kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (1254, 857, 1252, 850, 437)."},
+    {"NoCodePage",
+     [] {
+         PxTableSpec spec = WithCodes({"A"});
+         spec.CodePage = 0; // as Paradox 3 tables, which have no place for one
+         WriteParadoxTable("user.db", spec);
+     },
+     "user.db başlığında kod sayfası yazılı değil; metinler doğru okunamaz."},
     {"ByteWithoutCharacter",
      [] {
          PxTableSpec spec = WithCodes({"A", "B"});
