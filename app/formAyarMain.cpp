@@ -5,6 +5,7 @@
 #include "ErrorGuard.h"
 #include "FormStyle.h"
 #include "SettingsFileWatch.h"
+#include "TableFollower.h"
 #include "UntSettings.h"
 #include "UserTableOffer.h"
 #include "formKullaniciGir.h"
@@ -99,6 +100,7 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     connectButtons();
     Guarded([this] { FormCreate(); });
     watchSettingsFile();
+    new TableFollower(&TableUser, this);
     CenterOnScreen(this);
 }
 

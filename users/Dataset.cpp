@@ -41,6 +41,8 @@ void Dataset::Open()
     std::string table = std::filesystem::path(TableFile).stem().string();
     auto store =
         std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);
+    // Before the keys: a change committed in between is then seen by the next Refresh.
+    SeenVersion = store->DataVersion();
     Keys = store->LoadKeys();
     Storage = std::move(store);
     CurrentState = DatasetState::Browse;

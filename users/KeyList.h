@@ -23,6 +23,10 @@ public:
     std::string operator[](std::size_t index) const { return std::string(View(Slots[index])); }
 
     std::optional<std::size_t> Find(std::string_view key) const;
+    // Where `key` is, or the first key after it would be.
+    std::size_t Position(std::string_view key) const { return LowerBound(key); }
+    // The same keys in the same order, however their bytes are laid out.
+    bool operator==(const KeyList& other) const;
     // The index of `key`, inserted at its place unless it is there already.
     std::size_t Place(std::string_view key);
     void Erase(std::size_t index);

@@ -63,6 +63,8 @@ std::string_view Statement::columnView(int column) const
 
 int Statement::columnInt(int column) const { return sqlite3_column_int(Stmt, column); }
 
+long long Statement::columnInt64(int column) const { return sqlite3_column_int64(Stmt, column); }
+
 bool Statement::columnIsNull(int column) const { return columnType(column) == SQLITE_NULL; }
 
 int Statement::columnType(int column) const { return sqlite3_column_type(Stmt, column); }

@@ -30,13 +30,27 @@ std::string trustedTableFile(const std::string& file)
     return trusted.Path;
 }
 
+// The connection's busy timeout is zero while this lives, then what it was.
+class NoWait {
+public:
+    NoWait(sqlite3* db, int restoreMs) : Db(db), RestoreMs(restoreMs) { sqlite3_busy_timeout(Db, 0); }
+    ~NoWait() { sqlite3_busy_timeout(Db, RestoreMs); }
+    NoWait(const NoWait&) = delete;
+    NoWait& operator=(const NoWait&) = delete;
+
+private:
+    sqlite3* Db;
+    int RestoreMs;
+};
+
 } // namespace
 
 TableStore::TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
     // The transfer program may hold the file for a moment, also while the schema is read.
     : Db(trustedTableFile(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs),
-      Columns(ReadTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName)
+      Columns(ReadTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName),
+      BusyTimeoutMs(busyTimeoutMs)
 {
 }
 
@@ -51,8 +65,8 @@ std::string TableStore::allColumns() const
 KeyList TableStore::LoadKeys() const
 {
     // BINARY whatever the column says: the order must match the in-memory one.
-    sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() + " ORDER BY " + keyColumn() +
-                                     " COLLATE BINARY");
+    sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() + " ORDER BY " +
+                                     keyColumn() + " COLLATE BINARY");
     KeyList keys;
     while (select.step()) {
         if (select.columnType(0) != SQLITE_TEXT)
@@ -80,11 +94,28 @@ void TableStore::RefuseKey(const sqlite::Statement& select) const
                         advice);
 }
 
+std::optional<long long> TableStore::DataVersion() const
+{
+    if (!Version)
+        Version.emplace(Db, "PRAGMA data_version");
+    sqlite::ResetOnExit done(*Version);
+    NoWait probe(Db.handle(), BusyTimeoutMs);
+    try {
+        Version->step();
+    }
+    catch (const DatabaseError& e) {
+        if (e.busy())
+            return std::nullopt;
+        throw;
+    }
+    return Version->columnInt64(0);
+}
+
 std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& key) const
 {
     if (!SelectRow)
-        SelectRow.emplace(Db,
-                          "SELECT " + allColumns() + " FROM " + quotedTable() + " WHERE " + keyColumn() + " = ?");
+        SelectRow.emplace(Db, "SELECT " + allColumns() + " FROM " + quotedTable() + " WHERE " + keyColumn() +
+                                  " = ?");
     sqlite::ResetOnExit done(*SelectRow);
     SelectRow->bind(1, key);
     if (!SelectRow->step())
@@ -104,8 +135,9 @@ void TableStore::Insert(const std::vector<std::string>& values)
         names += (names.empty() ? "" : ", ") + sqlite::quoteName(Columns.Fields[i].Name);
         marks += marks.empty() ? "?" : ", ?";
     }
-    std::string sql = names.empty() ? "INSERT INTO " + quotedTable() + " DEFAULT VALUES"
-                                    : "INSERT INTO " + quotedTable() + " (" + names + ") VALUES (" + marks + ")";
+    std::string sql = names.empty()
+                          ? "INSERT INTO " + quotedTable() + " DEFAULT VALUES"
+                          : "INSERT INTO " + quotedTable() + " (" + names + ") VALUES (" + marks + ")";
     sqlite::Statement insert(Db, sql);
     int parameter = 1;
     for (const std::string& value : values)
@@ -121,8 +153,8 @@ bool TableStore::Update(const std::string& key,
     for (const auto& change : changes)
         assignments +=
             (assignments.empty() ? "" : ", ") + sqlite::quoteName(Columns.Fields[change.first].Name) + " = ?";
-    sqlite::Statement update(Db,
-                             "UPDATE " + quotedTable() + " SET " + assignments + " WHERE " + keyColumn() + " = ?");
+    sqlite::Statement update(Db, "UPDATE " + quotedTable() + " SET " + assignments + " WHERE " + keyColumn() +
+                                     " = ?");
     int parameter = 1;
     for (const auto& change : changes) {
         if (change.second.empty())

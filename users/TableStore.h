@@ -22,6 +22,10 @@ public:
 
     // Every key, in byte order. Refuses a table holding a key that is not text.
     KeyList LoadKeys() const;
+    // PRAGMA data_version: another value once another connection has committed to the
+    // file. Nothing while another program holds the file: asked on a timer, it does not
+    // wait for the lock but lets the caller look again later.
+    std::optional<long long> DataVersion() const;
     // Nothing when no row has this key.
     std::optional<std::vector<std::string>> LoadRow(const std::string& key) const;
     // Empty values are left out, so the column takes its default.
@@ -41,5 +45,7 @@ private:
     sqlite::Connection Db; // declared first: outlives the statements below
     TableSchema Columns;
     std::string ComponentName;
+    int BusyTimeoutMs;
     mutable std::optional<sqlite::Statement> SelectRow; // prepared once; the grid asks often
+    mutable std::optional<sqlite::Statement> Version;
 };

@@ -168,4 +168,21 @@ const Refusal Refusals[] = {
 INSTANTIATE_TEST_SUITE_P(Operations, RefusalCode, ::testing::ValuesIn(Refusals),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The check on a timer must not freeze the window while another program holds the
+// file: it says it could not look, and looks again later.
+TEST_F(DatasetLockTest, RefreshWhileAnotherProgramHoldsTheFileWaitsForLater)
+{
+    AddCodes({"A"});
+    Dataset table("TableUser", "user.db", 60000);
+    table.Open();
+    AddCodes({"B"});
+    {
+        WriteLock lock(Dir / "user.db", "BEGIN EXCLUSIVE");
+        EXPECT_FALSE(table.Refresh());
+        EXPECT_EQ(ShownCodes(table), std::vector<std::string>{"A"});
+    }
+    EXPECT_TRUE(table.Refresh());
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
+}
+
 } // namespace
