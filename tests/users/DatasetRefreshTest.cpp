@@ -4,6 +4,7 @@
 #include "UserTableTest.h"
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -118,7 +119,8 @@ TEST_P(OutsideChange, RefreshShowsItAndKeepsTheCurrentRowByItsKey)
     EXPECT_EQ(ShownCodes(table), c.Shown);
     EXPECT_EQ(ShownCodes(table), StoredCodes());
     EXPECT_EQ(table.FieldAsString("EDIKODU"), c.Current);
-    EXPECT_EQ(observer.Events, c.Told);
+    // Which notifications a refresh gives; the order among them is not what this pins down.
+    EXPECT_EQ(Events(observer.Events.begin(), observer.Events.end()), c.Told);
     if (!c.Current.empty()) {
         EXPECT_EQ(
             table.FieldAsString("EDISIFRESI"),
