@@ -1,5 +1,6 @@
 #include "GeneratedProfiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
@@ -168,6 +169,33 @@ std::vector<GeneratedProfile> GeneratedProfiles()
     for (int i = 0; i < 300; ++i)
         profiles.push_back(Generate(random, i));
     return profiles;
+}
+
+std::vector<std::string> SavedValues(const std::string& fileName)
+{
+    std::vector<std::string> values = {"10.1.2.3",
+                                       " leading",
+                                       "trailing ",
+                                       " both ",
+                                       "\"quoted\"",
+                                       "'single'",
+                                       "\"",
+                                       "'",
+                                       "a=b",
+                                       "x ; y",
+                                       ";",
+                                       "#",
+                                       "[S]",
+                                       "G\xD6NDER\xDD \xFE\xF0",
+                                       "",
+                                       "\t",
+                                       std::string(2047, 'z'),
+                                       "\"a' ",
+                                       "\"\""};
+    std::seed_seq seed(fileName.begin(), fileName.end());
+    std::mt19937 random(seed);
+    std::shuffle(values.begin(), values.end(), random);
+    return values;
 }
 
 const std::vector<ProgramEntry>& ProgramEntries()

@@ -20,6 +20,10 @@ inline void PrintTo(const GeneratedProfile& p, std::ostream* out) { *out << p.Na
 // The same files on every run: the generator has a fixed seed.
 std::vector<GeneratedProfile> GeneratedProfiles();
 
+// Values a save may write, the awkward ones among them (blanks at the ends, quotes,
+// "=", ";", Windows-1254 letters, nothing), in an order of their own for each file.
+std::vector<std::string> SavedValues(const std::string& fileName);
+
 // The entries the program reads, with the defaults Load uses.
 struct ProgramEntry {
     const char* Section;

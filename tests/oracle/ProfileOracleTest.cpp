@@ -177,6 +177,38 @@ TEST_P(GeneratedFileOracle, LoadAgrees)
     EXPECT_EQ(ReadBytes(path), g.Bytes) << "Load changed the file";
 }
 
+// What the transfer program reads after our save: every text entry exactly as saved,
+// quotes and blanks included, and the counters as they were, whatever the file held.
+TEST_P(GeneratedFileOracle, SystemReadsWhatSaveWrote)
+{
+    const GeneratedProfile& g = GetParam();
+    std::string path = Put(g.Name, g.Bytes);
+    std::vector<std::string> countersBefore;
+    for (const ProgramEntry& e : ProgramEntries())
+        if (e.Counter)
+            countersBefore.push_back(*SystemRead(path, e.Section, e.Key, e.StartValue, 2048));
+    TVelnorSettings settings(path);
+    settings.Load();
+    const std::vector<std::string> values = SavedValues(g.Name);
+    std::size_t next = 0;
+    for (const ProgramEntry& e : ProgramEntries())
+        if (e.Text)
+            settings.*e.Text = values[next++ % values.size()];
+    settings.Save();
+
+    std::string saved = ReadBytes(path);
+    std::vector<std::string> countersAfter;
+    for (const ProgramEntry& e : ProgramEntries()) {
+        std::string system = *SystemRead(path, e.Section, e.Key, e.StartValue, 2048);
+        if (e.Text)
+            EXPECT_EQ(ShownBytes(system), ShownBytes(settings.*e.Text)) << e.Key << " in:\n"
+                                                                        << ShownBytes(saved);
+        else
+            countersAfter.push_back(system);
+    }
+    EXPECT_EQ(countersAfter, countersBefore) << "in:\n" << ShownBytes(saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generated, GeneratedFileOracle, ::testing::ValuesIn(GeneratedProfiles()),
                          [](const auto& info) { return info.param.Name; });
 
