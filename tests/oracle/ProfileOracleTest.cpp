@@ -126,8 +126,6 @@ TEST_P(SystemDecidesOracle, OurReadingAgrees)
     EXPECT_FALSE(c.KnownDifference) << "the known difference is gone: remove its mark";
 }
 
-const char* const MarkNotYetHonoured = "the byte-order mark does not yet decide the file's encoding";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemDecidesOracle,
     ::testing::Values(
@@ -136,11 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "AlinacakDizin"},
         SystemDecides{"dotless_small_i_in_key", "[S]\r\nal\xFDnacakdizin=gelen/\r\n", "S", "AlinacakDizin"},
         SystemDecides{"plain_capital_i_in_key", "[S]\r\nALINACAKDIZIN=gelen/\r\n", "S", "AlinacakDizin"},
-        SystemDecides{"utf8_mark", "\xEF\xBB\xBF[S]\r\nK=G\xC3\x96NDER\xC4\xB0\r\n", "S", "K",
-                      MarkNotYetHonoured},
+        SystemDecides{"utf8_mark", "\xEF\xBB\xBF[S]\r\nK=G\xC3\x96NDER\xC4\xB0\r\n", "S", "K"},
         SystemDecides{"utf16le_mark",
-                      std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\xD6\0\x30\x01\r\0\n\0", 24), "S", "K",
-                      MarkNotYetHonoured}),
+                      std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\xD6\0\x30\x01\r\0\n\0", 24), "S", "K"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 class GeneratedFileOracle : public Oracle, public ::testing::WithParamInterface<GeneratedProfile> {};
