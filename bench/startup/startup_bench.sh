@@ -31,7 +31,8 @@ measure() {
   # a tight poll: xdotool's own --sync waits half a second between looks
   until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do :; done
   end=$(date +%s%N)
-  pkill -TERM -f "^$1\$" 2>/dev/null || true
+  # /usr/bin/time is the process started here; the program is its only child
+  kill -TERM $(ps -o pid= --ppid "$pid") 2>/dev/null || true
   wait $pid 2>/dev/null || true
   echo "$(( (end - start) / 1000000 )) $(tail -n1 "$ROOT/rss")"
 }

@@ -20,10 +20,10 @@ struct ParadoxSite {
     explicit ParadoxSite(const std::vector<std::string>& codes)
     {
         std::filesystem::remove(place.Dir / "user.db");
-        PxTableSpec spec(UserFields(), {});
+        PxTableSpec layout(UserFields(), {});
         for (const std::string& code : codes)
-            spec.Rows.push_back({code, std::string("ftp\xFE"), std::string("m")});
-        WriteParadoxTable(place.Dir / "user.db", spec);
+            layout.Rows.push_back({code, std::string("ftp\xFE"), std::string("m")});
+        WriteParadoxTable(place.Dir / "user.db", layout);
         Original = ::FileBytes(place.Dir / "user.db");
     }
     std::string Bytes(const std::string& name) const { return ::FileBytes(place.Dir / name); }
