@@ -177,6 +177,7 @@ void TfrmAyarMain::fillSettings()
     for (const SettingBox& b : SettingBoxes)
         (ui.get()->*b.Box)
             ->setText(b.Text ? FromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
+    ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
     ReportLoadProblems(settings.LoadProblems);
 }
 
@@ -194,6 +195,7 @@ void TfrmAyarMain::followCounters()
     for (const SettingBox& b : SettingBoxes)
         if (b.Counter)
             (ui.get()->*b.Box)->setText(QString::number(settings.*b.Counter));
+    ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
 }
 
 void TfrmAyarMain::BitBtn1Click()
@@ -205,7 +207,7 @@ void TfrmAyarMain::BitBtn1Click()
     for (const SettingBox& b : SettingBoxes)
         if (b.Text)
             values.emplace_back(b.Text, ToAnsi((ui.get()->*b.Box)->text(), boxName(ui.get()->*b.Label)));
-    TVelnorSettings settings(localPath(SettingsPath));
+    TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
     for (auto& [field, value] : values)
         settings.*field = std::move(value);
     settings.Save();

@@ -250,6 +250,27 @@ private slots:
         QCOMPARE(StoredUsers(db).size(), 3u);
     }
 
+    // A file that vanished is saved anew with the counters followed last, not those read
+    // when the window opened.
+    void vanishedFileIsSavedWithTheCountersFollowedLast()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), FileWithCounters(20000, 300, 400));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        RewriteInPlace(place.SettingsPath(), FileWithCounters(20005, 301, 402));
+        QTRY_COMPARE(Counters(window), (QStringList{"20005", "301", "402"}));
+        QVERIFY(QFile::remove(place.SettingsPath()));
+        boxes.Answers << true;
+        window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        const QByteArray saved = FileBytes(place.SettingsPath());
+        QVERIFY(saved.contains("\r\n[Message]\r\nMessageCounter=20005\r\n"));
+        QVERIFY(saved.contains("\r\nOutgoingFileCounter=301\r\nIncomingFileCounter=402\r\n"));
+        QVERIFY(saved.contains("\r\nAlinacakDizin=/other/\r\n")); // the boxes, as typed or followed
+    }
+
     // While the delete question is up nothing moves under it: when the other program
     // deletes the row meanwhile, "TAMAM" reports that row gone rather than deleting the
     // row that would have taken its place.

@@ -147,7 +147,8 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
     }
 
-    void fileDeletedWhileOpenIsRecreatedThenSaved()
+    // Start values for the counters would hand the transfer program numbers it already used.
+    void fileDeletedWhileOpenIsRecreatedWithTheCountersShown()
     {
         Workplace place;
         SetFileBytes(place.SettingsPath(), Fixture);
@@ -158,10 +159,11 @@ private slots:
         boxes.Answers << true;
         Click(window, "BitBtn1");
         QByteArray saved = FileBytes(place.SettingsPath());
+        QVERIFY(saved.startsWith("[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n"));
         QVERIFY(saved.contains("\r\nFTPSunucuIp_GW4=10.1.1.4\r\n"));
         QVERIFY(saved.contains("\r\nGonderilecekDizin=/g\xf6nderilen/\xdd\xfe\r\n"));
-        QVERIFY(saved.contains("\r\nMessageCounter=10000\r\n"));
-        QVERIFY(saved.contains("\r\nIncomingFileCounter=101\r\n"));
+        QVERIFY(saved.contains("\r\n[Message]\r\nMessageCounter=-5\r\n"));
+        QVERIFY(saved.contains("\r\nOutgoingFileCounter=31\r\nIncomingFileCounter=77\r\n"));
         QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
     }
 
