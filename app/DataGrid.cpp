@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <exception>
 
 namespace {
 
@@ -64,11 +65,22 @@ public:
     }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
 
+    // Never throws: nothing guards a paint. A row the dataset cannot serve (the file
+    // held or changed by another program) shows empty until the next read.
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        Dataset* data = Grid->Data();
+        if (role != Qt::DisplayRole || !index.isValid() || !data)
             return {};
-        return QString::fromStdString(Grid->Data()->RowValue(static_cast<std::size_t>(index.row()), Field));
+        auto row = static_cast<std::size_t>(index.row());
+        if (row >= data->RowCount())
+            return {};
+        try {
+            return QString::fromStdString(data->RowValue(row, Field));
+        }
+        catch (const std::exception&) {
+            return {};
+        }
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override

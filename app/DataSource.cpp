@@ -22,14 +22,14 @@ void DataLink::SetDataSource(DataSource* source)
 
 Dataset* DataLink::Data() const { return Link ? Link->Data() : nullptr; }
 
-DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent), Set(dataset)
+DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent), Watched(dataset)
 {
-    Set->AddObserver(this);
+    Watched->AddObserver(this);
 }
 
 DataSource::~DataSource()
 {
-    Set->RemoveObserver(this);
+    Watched->RemoveObserver(this);
     for (DataLink* link : Links)
         link->Link = nullptr;
 }

@@ -35,7 +35,7 @@ public:
     explicit DataSource(Dataset* dataset, QObject* parent = nullptr);
     ~DataSource() override;
 
-    Dataset* Data() const { return Set; }
+    Dataset* Data() const { return Watched; }
 
     void ActiveChanged() override;
     void StateChanged() override;
@@ -50,6 +50,6 @@ private:
     friend class DataLink;
     template <typename Call> void ForEachLink(Call call);
 
-    Dataset* Set;
+    Dataset* Watched; // the dataset this source observes and feeds to its links
     std::vector<DataLink*> Links;
 };

@@ -6,6 +6,7 @@
 #include "ErrorGuard.h"
 #include "FormStyle.h"
 #include "SettingsFileWatch.h"
+#include "TableFollower.h"
 #include "UntSettings.h"
 #include "UserTableOffer.h"
 #include "formKullaniciGir.h"
@@ -100,6 +101,7 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     connectButtons();
     Guarded([this] { FormCreate(); });
     watchSettingsFile();
+    new TableFollower(&TableUser, this);
     CenterOnScreen(this);
 }
 
@@ -183,6 +185,7 @@ void TfrmAyarMain::fillSettings()
     for (const SettingBox& b : SettingBoxes)
         (ui.get()->*b.Box)
             ->setText(b.Text ? FromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
+    ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
     ReportLoadProblems(settings.LoadProblems);
 }
 
@@ -200,6 +203,7 @@ void TfrmAyarMain::followCounters()
     for (const SettingBox& b : SettingBoxes)
         if (b.Counter)
             (ui.get()->*b.Box)->setText(QString::number(settings.*b.Counter));
+    ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
 }
 
 void TfrmAyarMain::BitBtn1Click()
@@ -211,7 +215,7 @@ void TfrmAyarMain::BitBtn1Click()
     for (const SettingBox& b : SettingBoxes)
         if (b.Text)
             values.emplace_back(b.Text, ToAnsi((ui.get()->*b.Box)->text(), boxName(ui.get()->*b.Label)));
-    TVelnorSettings settings(localPath(SettingsPath));
+    TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
     for (auto& [field, value] : values)
         settings.*field = std::move(value);
     settings.Save();

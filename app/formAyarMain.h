@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "Dataset.h"
+#include "UntSettings.h"
 
 #include <QWidget>
 
@@ -46,5 +47,7 @@ private:
     Dataset TableUser;
     DataSource DataSource1; // after TableUser: it unregisters before the table goes
     QString SettingsPath;
+    // The counters the boxes show: a settings file that vanished is recreated with them.
+    TCounters ShownCounters;
     std::unique_ptr<Ui::TfrmAyarMain> ui;
 };

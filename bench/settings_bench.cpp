@@ -5,6 +5,7 @@
 // 100,000 entries we don't know beside our keys, half in each of our sections and all
 // before our own entries, so every lookup has to pass them.
 
+#include "FileSystem.h"
 #include "UntSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -164,11 +165,26 @@ void BM_AtomicReplace(benchmark::State& state)
     setLabel(state);
 }
 
+// What a save adds for sharing the file: the writers' lock taken and let go, and the
+// check that the file still holds what was merged (read again, compared).
+void BM_LockAndCheck(benchmark::State& state)
+{
+    const std::string expected = readFile(pathOf(state));
+    for (auto _ : state) {
+        FileLock lock(pathOf(state), FileLock::Exclusive);
+        FileRead now = ReadWholeFile(pathOf(state));
+        bool same = now.Result == FileRead::Read && now.Bytes == expected;
+        benchmark::DoNotOptimize(same);
+    }
+    setLabel(state);
+}
+
 // range(0): 0 the sixteen-key file, 1 the big one. Real time, as fsync waits without using the CPU.
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AtomicReplace)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockAndCheck)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

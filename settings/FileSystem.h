@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,12 +25,58 @@ struct FileRead {
 // before it is opened for reading.
 FileRead ReadWholeFile(const std::string& path);
 
-// Puts bytes in place of the file so that at every moment the path holds either
-// the old file or the new one, whole: a crash or a full disk never leaves it torn.
-// A read-only file, anything but a regular file or an unwritable directory is refused,
-// never replaced; every refusal or failure throws SettingsError "Unable to write to
-// <path>: <reason>".
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// The lock that every program sharing the settings file takes on the file itself
+// (see "Sharing VelnorSet.ini" in the README): a writer holds it exclusively from
+// before it reads the file until its new content is in place; a reader may hold it
+// shared so that it never sees an update half written. Held on the file that is at
+// the path once the lock is granted, so a file replaced while we waited is not missed.
+class FileLock {
+public:
+    enum Mode { Shared, Exclusive };
+    enum State { Locked, NoFile, TimedOut };
+
+    // Waits a few seconds at most for a program that holds the lock. Locks nothing
+    // when there is no regular file at path.
+    FileLock(const std::string& path, Mode mode);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    State state() const { return Outcome; }
+
+private:
+    std::intptr_t Handle = -1; // the platform's descriptor or handle of the locked file
+    State Outcome = NoFile;
+};
+
+// Removes the temporary files that earlier saves left beside path when they were
+// killed before putting them in place: only files named as ours, and only those that
+// no live save holds open. Call holding the exclusive lock. Never fails.
+void RemoveStrayTemporaryFiles(const std::string& path);
+
+// New content for the file at a path, written beside it and safely on disk before it
+// takes the file's place. Removed unless it was put in place.
+class ReplacementFile {
+public:
+    // A read-only file, anything but a regular file or an unwritable directory is
+    // refused; every refusal or failure throws SettingsError "Unable to write to
+    // <path>: <reason>".
+    ReplacementFile(const std::string& path, std::string_view bytes);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Puts the new content in place of the file so that at every moment the path holds
+    // either the old file or the new one, whole: a crash or a full disk never leaves it
+    // torn. Only while the file still holds expected (no value: there is no file),
+    // checked right before the switch; returns false, leaving the file as it is, when
+    // it changed. Throws SettingsError "Unable to write to <path>: <reason>" when it fails.
+    bool replaceIfUnchanged(const std::optional<std::string>& expected);
+
+private:
+    struct Parts; // the platform's temporary file
+    std::unique_ptr<Parts> Impl;
+};
 
 // The running program's own file (UTF-8), whatever argv[0] or the working directory
 // say; empty when the system cannot tell.

@@ -1,24 +1,56 @@
 #include "FileSystem.h"
 
 #include "SettingsError.h"
+#include "TrustedPath.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Closes the descriptor and removes the temporary file unless it was renamed into place.
+// Names of our temporary files: the settings file's name hidden, then a tag that no
+// editor or backup tool uses, then mkstemp's six letters.
+constexpr std::string_view TempTag = ".saving-";
+constexpr std::size_t TempRandomLength = 6;
+
+std::string tempPrefix(const std::string& base) { return "." + base + std::string(TempTag); }
+
+// A new temporary file, locked for as long as it is open so that a stray-file sweep of
+// another save never takes it for one a killed save left. Closes the descriptor and
+// removes the file unless it was renamed into place.
 class TempFile {
 public:
-    explicit TempFile(std::string pattern) : Path(std::move(pattern)), Fd(::mkstemp(Path.data()))
+    TempFile(const std::string& dir, const std::string& base)
     {
-        Created = Fd >= 0;
-        Error = Created ? 0 : errno;
+        // A sweep may remove the file between mkstemp and our lock: then make another.
+        for (int attempt = 0; attempt < 8 && !Created; ++attempt) {
+            Path = dir + "/" + tempPrefix(base) + std::string(TempRandomLength, 'X');
+            Fd = ::mkostemp(Path.data(), O_CLOEXEC);
+            if (Fd < 0) {
+                Error = errno;
+                return;
+            }
+            struct stat st {};
+            if (::flock(Fd, LOCK_EX) == 0 && ::fstat(Fd, &st) == 0 && st.st_nlink > 0)
+                Created = true;
+            else
+                close();
+        }
+        if (!Created)
+            Error = EAGAIN;
     }
     ~TempFile()
     {
@@ -34,7 +66,8 @@ public:
     int error() const { return Error; }
     int fd() const { return Fd; }
     const std::string& path() const { return Path; }
-    // 0 or the error of the close, which may be the first to report a full disk.
+    // 0 or the error of the close, which may be the first to report a full disk. Only
+    // once the file is in place: its lock goes with the descriptor.
     int close()
     {
         int fd = Fd;
@@ -45,7 +78,7 @@ public:
 
 private:
     std::string Path;
-    int Fd;
+    int Fd = -1;
     bool Created = false;
     bool Committed = false;
     int Error = 0;
@@ -112,14 +145,14 @@ int readAll(int fd, std::string& bytes)
     }
 }
 
-// A symbolic link stays a link: the file it points to is the one replaced.
-std::string resolveLink(const std::string& path)
+// A symbolic link stays a link: the file it leads to is the one read and replaced, and a
+// dangling link of the user's gets its target created. A link another user planted in a
+// shared folder is refused.
+std::string followedLinks(const std::string& path, std::string& refusal)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char target[PATH_MAX];
-    return ::realpath(path.c_str(), target) ? std::string(target) : path;
+    TrustedPath trusted = FollowTrustedLinks(path);
+    refusal = trusted.Refusal;
+    return trusted.Path;
 }
 
 std::string directoryOf(const std::string& path)
@@ -158,12 +191,16 @@ FileRead ReadWholeFile(const std::string& path)
 {
     // A look before the open: opening a FIFO for reading waits for a writer, and
     // opening a device may act on it.
+    std::string refusal;
+    const std::string target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        return readFailure(FileRead::Refused, refusal);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(target.c_str(), &st) != 0)
         return failedCall(errno);
     if (!S_ISREG(st.st_mode))
         return readFailure(FileRead::Refused, notARegularFile(st.st_mode));
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return failedCall(errno);
     FileRead result;
@@ -207,34 +244,95 @@ int fillTemp(TempFile& temp, std::string_view bytes, const struct stat* old)
         error = writeAll(temp.fd(), bytes);
     if (!error && ::fsync(temp.fd()) != 0)
         error = errno;
-    int closed = temp.close();
-    return error ? error : closed;
+    return error;
 }
 
 } // namespace
 
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+namespace {
+
+// Whether the file at target is still the one a save merged into: its bytes, or its absence.
+// A writer that ignores the lock may have changed it while we wrote ours.
+bool stillHolds(const std::string& target, const std::optional<std::string>& expected)
 {
-    const std::string target = resolveLink(path);
+    FileRead now = ReadWholeFile(target);
+    if (!expected)
+        return now.Result == FileRead::Missing;
+    return now.Result == FileRead::Read && now.Bytes == *expected;
+}
+
+enum class Move { Done, TargetAppeared, Failed };
+
+// Renames temp over target; when there was no file, only as long as none appeared,
+// which a plain rename would replace unseen.
+Move moveIntoPlace(const std::string& temp, const std::string& target, bool replacing)
+{
+    if (!replacing) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return Move::Done;
+        if (errno == EEXIST)
+            return Move::TargetAppeared;
+        if (errno != EINVAL && errno != ENOSYS) // a file system without it: the check just made must do
+            return Move::Failed;
+    }
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? Move::Done : Move::Failed;
+}
+
+} // namespace
+
+// The temporary file and what is needed to put it in place of the file.
+struct ReplacementFile::Parts {
+    std::string Path;   // as given, for messages
+    std::string Target; // the file a symbolic link points to, or Path
+    std::string Dir;
+    std::unique_ptr<TempFile> Temp;
+};
+
+ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
+{
+    Impl->Path = path;
+    std::string refusal;
+    Impl->Target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        throw UnableToWrite(path, refusal);
+    const std::string& target = Impl->Target;
     struct stat st {};
     bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         throw UnableToWrite(path, errorText(errno));
     if (exists)
         checkReplaceable(path, target, st);
-    const std::string dir = directoryOf(target);
+    Impl->Dir = directoryOf(target);
+    const std::string& dir = Impl->Dir;
     std::size_t slash = target.rfind('/');
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    TempFile temp(dir + "/." + base + ".XXXXXX");
+    Impl->Temp = std::make_unique<TempFile>(dir, base);
+    TempFile& temp = *Impl->Temp;
     if (!temp.valid())
         throw UnableToWrite(path,
                             "Cannot create a file in the folder " + dir + ": " + errorText(temp.error()));
     if (int error = fillTemp(temp, bytes, exists ? &st : nullptr))
         throw UnableToWrite(path, errorText(error));
-    if (::rename(temp.path().c_str(), target.c_str()) != 0)
-        throw UnableToWrite(path, errorText(errno));
-    temp.commit();
-    syncDirectory(dir);
+}
+
+ReplacementFile::~ReplacementFile() = default;
+
+bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expected)
+{
+    if (!stillHolds(Impl->Target, expected))
+        return false;
+    switch (moveIntoPlace(Impl->Temp->path(), Impl->Target, expected.has_value())) {
+    case Move::Done:
+        break;
+    case Move::TargetAppeared:
+        return false;
+    case Move::Failed:
+        throw UnableToWrite(Impl->Path, errorText(errno));
+    }
+    Impl->Temp->commit();
+    Impl->Temp->close(); // synced before the rename: a late error changes nothing now
+    syncDirectory(Impl->Dir);
+    return true;
 }
 
 std::string ExecutablePath()
@@ -243,4 +341,135 @@ std::string ExecutablePath()
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
     return n > 0 && static_cast<std::size_t>(n) < sizeof path ? std::string(path, static_cast<std::size_t>(n))
                                                               : std::string();
+}
+
+// ---- The writers' lock and the sweep of stray temporary files ----
+
+namespace {
+
+constexpr auto LockWait = std::chrono::seconds(5);
+
+bool sameFile(int fd, const std::string& path)
+{
+    struct stat byFd {
+    }, byPath{};
+    return ::fstat(fd, &byFd) == 0 && ::stat(path.c_str(), &byPath) == 0 && byFd.st_dev == byPath.st_dev &&
+           byFd.st_ino == byPath.st_ino;
+}
+
+// A descriptor of the regular file at path, opened without waiting on a FIFO or device; -1 when none.
+int openForLock(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Polls rather than blocks, so that a program that never lets go costs a bounded wait.
+bool waitForLock(int& fd, const std::string& path, int operation,
+                 std::chrono::steady_clock::time_point deadline)
+{
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno == EBADF && operation == LOCK_EX) {
+            // Where flock is carried out as a record lock (NFS), an exclusive one needs write access.
+            int writable = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (writable < 0)
+                return false;
+            ::close(fd);
+            fd = writable;
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(5000));
+    }
+}
+
+bool isOurTempName(std::string_view name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + TempRandomLength || !name.starts_with(prefix))
+        return false;
+    name.remove_prefix(prefix.size());
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A live save holds its temporary file locked until it is renamed; one we can lock is
+// left by a save that died. Checked again under our lock that the name still means it.
+void removeIfAbandoned(int dirFd, const char* name)
+{
+    int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat byFd {
+    }, byName{};
+    if (::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && byName.st_ino == byFd.st_ino &&
+        byName.st_dev == byFd.st_dev)
+        ::unlinkat(dirFd, name, 0);
+    ::close(fd);
+}
+
+} // namespace
+
+FileLock::FileLock(const std::string& path, Mode mode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + LockWait;
+    const int operation = mode == Exclusive ? LOCK_EX : LOCK_SH;
+    for (;;) {
+        int fd = openForLock(path);
+        if (fd < 0) {
+            Outcome = NoFile;
+            return;
+        }
+        if (!waitForLock(fd, path, operation, deadline)) {
+            ::close(fd);
+            Outcome = TimedOut;
+            return;
+        }
+        if (sameFile(fd, path)) {
+            Handle = fd;
+            Outcome = Locked;
+            return;
+        }
+        ::close(fd); // replaced while we waited: the lock belongs on the file there now
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (Handle >= 0)
+        ::close(static_cast<int>(Handle));
+}
+
+void RemoveStrayTemporaryFiles(const std::string& path)
+{
+    std::string refusal;
+    const std::string target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        return; // a link we do not follow: nothing beside it is ours to tidy
+    std::size_t slash = target.rfind('/');
+    const std::string prefix = tempPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
+    DIR* dir = ::opendir(directoryOf(target).c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names; // gathered first: removing while reading may skip entries
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isOurTempName(entry->d_name, prefix))
+            names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names)
+        removeIfAbandoned(::dirfd(dir), name.c_str());
+    ::closedir(dir);
 }

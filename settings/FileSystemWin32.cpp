@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 // Paths cross our interface as UTF-8 and the system as UTF-16, so a folder named in
 // Turkish works whatever the ANSI code page of the machine.
@@ -82,17 +84,23 @@ const char* const IsADevice = "Is a device, not a regular file";
 // Every share mode: the transfer program may read, rewrite or replace the file while we read it.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Creates "<directory>.<base>.XXXXXX" with a fresh random suffix; sets path to the name tried last.
+// Our temporary files: the settings file's name hidden, then a tag that no editor or
+// backup tool uses, then six random letters.
+std::wstring tempPrefix(const std::wstring& base) { return L"." + base + L".saving-"; }
+constexpr std::size_t TempRandomLength = 6;
+
+// Creates "<directory>.<base>.saving-XXXXXX" with a fresh random suffix; sets path to the name tried last.
 HANDLE createUniqueTemp(const std::wstring& directory, const std::wstring& base, std::wstring& path)
 {
     std::random_device random;
     const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::wstring suffix;
-        for (int i = 0; i < 6; ++i)
+        for (std::size_t i = 0; i < TempRandomLength; ++i)
             suffix += letters[random() % (sizeof letters / sizeof letters[0] - 1)];
-        path = directory + L"." + base + L"." + suffix;
-        // Others may read it while it is written; nobody else writes or removes it.
+        path = directory + tempPrefix(base) + suffix;
+        // Others may read it while it is written; nobody else writes or removes it, so the
+        // sweep of stray temporary files cannot remove it while it is open.
         HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -209,15 +217,13 @@ DWORD moveIntoPlace(const std::wstring& temp, const std::wstring& target, bool e
     return ::GetLastError();
 }
 
-// 0 or the error that kept the bytes from reaching the disk in full.
+// 0 or the error that kept the bytes from reaching the disk in full. The file stays open,
+// and so safe from a sweep, until it is put in place.
 DWORD fillTemp(TempFile& temp, std::string_view bytes)
 {
-    DWORD error = 0;
     if (!writeAll(temp.handle(), bytes) || !::FlushFileBuffers(temp.handle()))
-        error = ::GetLastError();
-    if (!temp.close() && !error)
-        error = ::GetLastError();
-    return error;
+        return ::GetLastError();
+    return 0;
 }
 
 // Refuses to replace what the operator did not mean to be replaced.
@@ -301,32 +307,65 @@ FileRead ReadWholeFile(const std::string& path)
     return result;
 }
 
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+// The temporary file and what is needed to put it in place of the file.
+struct ReplacementFile::Parts {
+    std::string Path;    // as given, for messages
+    std::wstring Target; // the file a symbolic link points to, or the path
+    DWORD Attributes = INVALID_FILE_ATTRIBUTES;
+    std::unique_ptr<TempFile> Temp;
+};
+
+ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
 {
+    Impl->Path = path;
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
         throw UnableToWrite(path, errorText(ERROR_INVALID_NAME));
-    const std::wstring target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    Impl->Target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
+    const std::wstring& target = Impl->Target;
+    Impl->Attributes = ::GetFileAttributesW(target.c_str());
+    const bool exists = Impl->Attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
         throw UnableToWrite(path, errorText(::GetLastError()));
     if (exists)
-        checkReplaceable(path, target, attributes);
+        checkReplaceable(path, target, Impl->Attributes);
 
     const std::size_t base = baseStart(target);
     const std::wstring dir = target.substr(0, base);
-    TempFile temp(dir, target.substr(base));
+    Impl->Temp = std::make_unique<TempFile>(dir, target.substr(base));
+    TempFile& temp = *Impl->Temp;
     if (!temp.valid())
         throw UnableToWrite(path, "Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) +
                                       ": " + errorText(temp.error()));
     if (DWORD error = fillTemp(temp, bytes))
         throw UnableToWrite(path, errorText(error));
-    if (exists)
-        copyAttributes(attributes, temp.path());
-    if (DWORD error = moveIntoPlace(temp.path(), target, exists))
-        throw UnableToWrite(path, errorText(error));
+}
+
+ReplacementFile::~ReplacementFile() = default;
+
+bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expected)
+{
+    FileRead now = ReadWholeFile(Impl->Path);
+    if (expected ? now.Result != FileRead::Read || now.Bytes != *expected : now.Result != FileRead::Missing)
+        return false;
+    TempFile& temp = *Impl->Temp;
+    if (!temp.close()) // the move needs it closed
+        throw UnableToWrite(Impl->Path, errorText(::GetLastError()));
+    if (expected) {
+        if (Impl->Attributes != INVALID_FILE_ATTRIBUTES)
+            copyAttributes(Impl->Attributes, temp.path());
+        if (DWORD error = moveIntoPlace(temp.path(), Impl->Target, true))
+            throw UnableToWrite(Impl->Path, errorText(error));
+    }
+    // No file was there: only as long as none appeared, which a replacing move would hide.
+    else if (!::MoveFileExW(temp.path().c_str(), Impl->Target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return false;
+        throw UnableToWrite(Impl->Path, errorText(error));
+    }
     temp.commit();
+    return true;
 }
 
 std::string ExecutablePath()
@@ -342,4 +381,136 @@ std::string ExecutablePath()
         }
         path.resize(path.size() * 2); // truncated: a longer path than MAX_PATH
     }
+}
+
+// ---- The writers' lock and the sweep of stray temporary files ----
+
+namespace {
+
+constexpr ULONGLONG LockWaitMs = 5000;
+
+// The one byte locked lies far past any content: a Windows lock bars every other handle
+// from the bytes it covers, and out there it excludes the other writers without stopping
+// anyone from reading.
+OVERLAPPED lockedByte()
+{
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    return at;
+}
+
+bool tryLock(HANDLE file, DWORD flags)
+{
+    OVERLAPPED at = lockedByte();
+    return ::LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+bool sameFile(HANDLE locked, const std::wstring& path)
+{
+    Handle now(
+        ::CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    return now.valid() && ::GetFileInformationByHandle(locked, &a) &&
+           ::GetFileInformationByHandle(now.get(), &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The regular file at path opened for locking, or INVALID_HANDLE_VALUE.
+HANDLE openForLock(const std::wstring& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && ::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+bool waitForLock(HANDLE file, DWORD flags, ULONGLONG deadline)
+{
+    DWORD pause = 1;
+    while (!tryLock(file, flags)) {
+        if (::GetLastError() != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline)
+            return false;
+        ::Sleep(pause);
+        pause = std::min<DWORD>(pause * 2, 5);
+    }
+    return true;
+}
+
+bool isOurTempName(std::wstring_view name, const std::wstring& prefix)
+{
+    if (name.size() != prefix.size() + TempRandomLength || name.substr(0, prefix.size()) != prefix)
+        return false;
+    name.remove_prefix(prefix.size());
+    return std::all_of(name.begin(), name.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
+    });
+}
+
+} // namespace
+
+FileLock::FileLock(const std::string& path, Mode mode)
+{
+    std::optional<std::wstring> wide = widen(path);
+    const DWORD flags = mode == Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    const ULONGLONG deadline = ::GetTickCount64() + LockWaitMs;
+    while (wide) {
+        HANDLE file = openForLock(*wide);
+        if (file == INVALID_HANDLE_VALUE)
+            break;
+        if (!waitForLock(file, flags, deadline)) {
+            ::CloseHandle(file);
+            Outcome = TimedOut;
+            return;
+        }
+        if (sameFile(file, *wide)) {
+            Handle = reinterpret_cast<std::intptr_t>(file);
+            Outcome = Locked;
+            return;
+        }
+        ::CloseHandle(file); // replaced while we waited: the lock belongs on the file there now
+    }
+    Outcome = NoFile;
+}
+
+FileLock::~FileLock()
+{
+    if (Outcome != Locked)
+        return;
+    HANDLE file = reinterpret_cast<HANDLE>(Handle);
+    OVERLAPPED at = lockedByte();
+    ::UnlockFileEx(file, 0, 1, 0, &at); // at once: a closed handle's locks may linger a while
+    ::CloseHandle(file);
+}
+
+// A live save keeps its temporary file open without delete sharing, so that removing it
+// fails; one that can be removed was left by a save that died.
+void RemoveStrayTemporaryFiles(const std::string& path)
+{
+    std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        return;
+    const std::wstring target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
+    const std::size_t base = baseStart(target);
+    const std::wstring dir = target.substr(0, base);
+    const std::wstring prefix = tempPrefix(target.substr(base));
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> names;
+    do {
+        const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+        if (!(found.dwFileAttributes & skipped) && isOurTempName(found.cFileName, prefix))
+            names.emplace_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::wstring& name : names)
+        ::DeleteFileW((dir + name).c_str());
 }

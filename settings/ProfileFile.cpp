@@ -1,6 +1,5 @@
 #include "ProfileFile.h"
 
-#include "FileSystem.h"
 #include "SettingsError.h"
 
 ProfileFile::ProfileFile(std::string fileName) : FileName(std::move(fileName)) {}
@@ -9,14 +8,36 @@ std::optional<std::string> ProfileFile::read(std::string_view section, std::stri
 {
     if (!Image)
         loadImage();
-    return Image->read(section, key);
+    std::optional<std::string> text = Image->read(section, key);
+    if (!text)
+        return std::nullopt;
+    AnsiValue value = ValueToAnsi(Encoding, *text);
+    if (value.Problem)
+        Problems.push_back("The value of " + std::string(key) + " " + *value.Problem);
+    return std::move(value.Value);
 }
 
 // A file that cannot be read reads as empty, so every entry takes its default; the
-// operator is told why.
+// operator is told why. Read under the shared lock, so that an update in place by
+// another writer is never read half done; a lock held too long is not waited out
+// further, as reading never fails.
 void ProfileFile::loadImage()
 {
-    FileRead file = ReadWholeFile(FileName);
+    FileRead file;
+    {
+        FileLock lock(FileName, FileLock::Shared);
+        file = ReadWholeFile(FileName);
+    }
+    ProfileText text;
+    if (file.Result == FileRead::Read) {
+        try {
+            text = DecodeProfileFile(std::move(file.Bytes));
+        }
+        catch (const SettingsError& e) {
+            file.Result = FileRead::Unreadable;
+            file.Reason = e.what();
+        }
+    }
     if (file.Result == FileRead::Unreadable)
         Problems.push_back("The settings file " + FileName + " cannot be read: " + file.Reason +
                            ". Its entries read as their start values, and saving is refused until it can be "
@@ -24,8 +45,8 @@ void ProfileFile::loadImage()
     else if (file.Result == FileRead::Refused)
         Problems.push_back("The settings file " + FileName + " is not used: " + file.Reason +
                            ". Its entries read as their start values, and saving is refused");
-    Image =
-        std::make_unique<ProfileImage>(file.Result == FileRead::Read ? std::move(file.Bytes) : std::string());
+    Encoding = text.Encoding;
+    Image = std::make_unique<ProfileImage>(std::move(text.Text));
 }
 
 void ProfileFile::write(std::string_view section, std::string_view key, std::string_view value)
@@ -34,8 +55,15 @@ void ProfileFile::write(std::string_view section, std::string_view key, std::str
     Pending.push_back({std::string(section), std::string(key), std::string(value)});
 }
 
-// The bytes of the file as it stands now, which the pending writes are applied to.
-std::string ProfileFile::readForRewrite() const
+void ProfileFile::writeForNewFile(std::string_view section, std::string_view key, std::string_view value)
+{
+    CheckProfileValue(key, value);
+    NewFileEntries.push_back({std::string(section), std::string(key), std::string(value)});
+}
+
+// The bytes of the file as it stands now, which the pending writes are applied to;
+// nothing when there is no file.
+std::optional<std::string> ProfileFile::readForRewrite() const
 {
     FileRead file = ReadWholeFile(FileName);
     if (file.Result == FileRead::Refused)
@@ -44,17 +72,75 @@ std::string ProfileFile::readForRewrite() const
     if (file.Result == FileRead::Unreadable)
         throw UnableToWrite(FileName, "It cannot be read (" + file.Reason +
                                           "), and replacing it would lose what it holds");
+    if (file.Result == FileRead::Missing)
+        return std::nullopt;
     return std::move(file.Bytes);
+}
+
+void ProfileFile::lock(std::optional<FileLock>& lock) const
+{
+    lock.emplace(FileName, FileLock::Exclusive);
+    if (lock->state() == FileLock::TimedOut)
+        throw UnableToWrite(FileName, "Another program keeps it locked; nothing was saved");
+}
+
+std::optional<std::string> ProfileFile::merge(const std::optional<std::string>& current) const
+{
+    if (current && Pending.empty())
+        return std::nullopt; // only the entries of a new file, and there is a file
+    // The file's own encoding is kept: the pending values are in the code page and go
+    // into the file in whatever encoding its mark says.
+    ProfileText file;
+    if (current) {
+        try {
+            file = DecodeProfileFile(*current);
+        }
+        catch (const SettingsError& e) {
+            throw UnableToWrite(FileName, e.what());
+        }
+    }
+    ProfileImage image(std::move(file.Text));
+    if (!current) {
+        for (const Entry& e : NewFileEntries)
+            image.write(e.section, e.key, ValueFromAnsi(file.Encoding, e.value));
+    }
+    for (const Entry& e : Pending)
+        image.write(e.section, e.key, ValueFromAnsi(file.Encoding, e.value));
+    file.Text = image.bytes();
+    return EncodeProfileFile(file);
+}
+
+// The first attempt writes and syncs the new content before it takes the lock, and
+// under the lock makes sure the file still holds what it merged, which stands for
+// having read it there: the transfer program never waits for our disk. A file changed
+// meanwhile is merged again with the lock held throughout.
+bool ProfileFile::flushOnce(bool firstAttempt)
+{
+    std::optional<FileLock> held;
+    if (!firstAttempt)
+        lock(held);
+    const std::optional<std::string> current = readForRewrite();
+    const std::optional<std::string> merged = merge(current);
+    if (!merged)
+        return true;
+    ReplacementFile replacement(FileName, *merged);
+    if (firstAttempt) {
+        lock(held);
+        RemoveStrayTemporaryFiles(FileName);
+    }
+    return replacement.replaceIfUnchanged(current);
 }
 
 void ProfileFile::flush()
 {
-    if (Pending.empty())
+    if (Pending.empty() && NewFileEntries.empty())
         return;
-    ProfileImage image(readForRewrite());
-    for (const Entry& e : Pending)
-        image.write(e.section, e.key, e.value);
-    ReplaceFileAtomically(FileName, image.bytes());
+    bool done = false;
+    for (int attempt = 0; attempt < MaxFlushAttempts && !done; ++attempt)
+        done = flushOnce(attempt == 0);
+    if (!done)
+        throw UnableToWrite(FileName, "Another program kept changing it; nothing was saved");
     Pending.clear();
+    NewFileEntries.clear();
     Image.reset(); // a later read sees what is on disk now
 }

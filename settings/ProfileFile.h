@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileSystem.h"
+#include "ProfileEncoding.h"
 #include "ProfileImage.h"
 
 #include <memory>
@@ -11,7 +13,8 @@
 // The accessor for one profile file: reads entries and gathers writes, then
 // applies them in one atomic replace at flush, to the file as it stands on disk
 // at that moment, so entries another program changed meanwhile (the counters)
-// survive. Writes that were never flushed are dropped.
+// survive. Writes that were never flushed are dropped. Values are in the Turkish code
+// page whatever the file's own encoding; a rewrite keeps that encoding and its mark.
 class ProfileFile {
 public:
     explicit ProfileFile(std::string fileName);
@@ -26,18 +29,32 @@ public:
     // Refuses a value with a line break before anything is written.
     void write(std::string_view section, std::string_view key, std::string_view value);
 
-    // Throws SettingsError "Unable to write to <path>: <reason>"; the file is then unchanged.
+    // An entry that flush writes only when it finds no file, ahead of the other writes:
+    // the entries the file is created with. A file that exists never gets them.
+    void writeForNewFile(std::string_view section, std::string_view key, std::string_view value);
+
+    // Follows the writers' lock, and merges again when a program that ignores the lock
+    // changed the file meanwhile. Throws SettingsError "Unable to write to <path>:
+    // <reason>" when it cannot; the file is then unchanged.
     void flush();
+
+    // How often flush merges again before it gives up.
+    static constexpr int MaxFlushAttempts = 10;
 
 private:
     struct Entry {
         std::string section, key, value;
     };
     void loadImage();
-    std::string readForRewrite() const;
+    std::optional<std::string> readForRewrite() const;
+    void lock(std::optional<FileLock>& lock) const;
+    std::optional<std::string> merge(const std::optional<std::string>& current) const;
+    bool flushOnce(bool firstAttempt);
 
     std::string FileName;
     std::unique_ptr<ProfileImage> Image; // read at the first lookup
+    ProfileEncoding Encoding = ProfileEncoding::Windows1254;
     std::vector<Entry> Pending;
+    std::vector<Entry> NewFileEntries;
     std::vector<std::string> Problems;
 };

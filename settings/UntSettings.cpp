@@ -45,22 +45,40 @@ int32_t startCounter(const Key& key) { return ProfileStrToIntDef(key.StartValue,
 
 } // namespace
 
-TVelnorSettings::TVelnorSettings(const std::string& FileName) : FileName(FileName)
-{
-    if (!FileExists(FileName))
-        WriteStartValues();
-}
+TVelnorSettings::TVelnorSettings(const std::string& FileName) : FileName(FileName) { CreateIfMissing(); }
 
 TVelnorSettings::TVelnorSettings(const std::string& FileName, ReadOnly) : FileName(FileName) {}
 
+TVelnorSettings::TVelnorSettings(const std::string& FileName, const TCounters& LastRead)
+    : FileName(FileName), MessageCounter(LastRead.MessageCounter),
+      OutgoingFileCounter(LastRead.OutgoingFileCounter), IncomingFileCounter(LastRead.IncomingFileCounter),
+      CountersKnown(true)
+{
+    CreateIfMissing();
+}
+
 TVelnorSettings::~TVelnorSettings() = default;
 
-void TVelnorSettings::WriteStartValues()
+void TVelnorSettings::CreateIfMissing()
 {
+    if (FileExists(FileName))
+        return;
     ProfileFile iniFile(FileName);
-    for (const Key& key : Keys)
-        iniFile.write(key.Section, key.Name, key.StartValue);
+    WriteNewFileEntries(iniFile);
     iniFile.flush();
+}
+
+// The sixteen start values, the counters as last read when known: written only if the
+// file is missing when the accessor flushes, so a file that exists is never touched.
+void TVelnorSettings::WriteNewFileEntries(ProfileFile& iniFile) const
+{
+    for (const Key& key : Keys) {
+        auto counter = std::get_if<CounterField>(&key.Field);
+        if (counter && CountersKnown)
+            iniFile.writeForNewFile(key.Section, key.Name, std::to_string(this->*(*counter)));
+        else
+            iniFile.writeForNewFile(key.Section, key.Name, key.StartValue);
+    }
 }
 
 void TVelnorSettings::Load()
@@ -80,11 +98,13 @@ void TVelnorSettings::Load()
         }
     }
     LoadProblems = iniFile.problems();
+    CountersKnown = true;
 }
 
 void TVelnorSettings::Save()
 {
     ProfileFile iniFile(FileName);
+    WriteNewFileEntries(iniFile);
     for (const Key& key : Keys) {
         auto field = std::get_if<TextField>(&key.Field);
         if (!field)

@@ -4,11 +4,20 @@
 #include <string>
 #include <vector>
 
+// The three counters as a window last read them.
+struct TCounters {
+    int32_t MessageCounter = 0;
+    int32_t OutgoingFileCounter = 0;
+    int32_t IncomingFileCounter = 0;
+};
+
 // The product's transfer settings in "VelnorSet.ini". Short-lived: an action
 // creates one, uses it and frees it. Each of Create, Load and Save opens the file's
 // accessor for its own use and frees it at its end, so nothing is held between them.
 // The three counters belong to the transfer program: they are written only when the
-// file is created, never by Save.
+// file is created, never by Save over a file that exists.
+class ProfileFile;
+
 class TVelnorSettings {
 public:
     // Creates the file with the start values when none exists at FileName.
@@ -17,6 +26,9 @@ public:
     // program's counters: a missing file stays missing and reads as the defaults.
     struct ReadOnly {};
     TVelnorSettings(const std::string& FileName, ReadOnly);
+    // Like the first, but a file found missing, now or at Save, is created with these counters
+    // instead of the start values: the transfer program must never see its numbers go back.
+    TVelnorSettings(const std::string& FileName, const TCounters& LastRead);
     ~TVelnorSettings();
     TVelnorSettings(const TVelnorSettings&) = delete;
     TVelnorSettings& operator=(const TVelnorSettings&) = delete;
@@ -25,6 +37,7 @@ public:
     // kept entries from being read as the file holds them is left in LoadProblems.
     void Load();
     // Writes the thirteen text entries; throws SettingsError when the file cannot be written.
+    // A file that has gone missing is created as the constructor would, then written.
     void Save();
 
     // Longest text Load returns; a longer value would not read back unchanged.
@@ -53,5 +66,8 @@ public:
     std::vector<std::string> LoadProblems;
 
 private:
-    void WriteStartValues();
+    void CreateIfMissing();
+    void WriteNewFileEntries(ProfileFile& iniFile) const;
+
+    bool CountersKnown = false; // read by Load or given at construction
 };

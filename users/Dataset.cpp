@@ -43,6 +43,8 @@ void Dataset::Open()
     auto store =
         std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);
     store->CheckKeysAreText();
+    // Before the keys: a change committed in between is then seen by the next Refresh.
+    SeenVersion = store->DataVersion();
     Storage = std::move(store);
     Keys.Clear();
     AllKeysRead = false;
@@ -65,12 +67,18 @@ bool Dataset::readKeys()
 {
     if (AllKeysRead)
         return false;
+    std::size_t before = Keys.Size();
+    AllKeysRead = readBatch(Keys);
+    return Keys.Size() > before;
+}
+
+// Appends the keys that follow the last one in `keys`; true when that was all of them.
+bool Dataset::readBatch(KeyList& keys) const
+{
     std::optional<std::string_view> after;
-    if (!Keys.Empty())
-        after = Keys.Last();
-    std::size_t count = Storage->LoadKeys(Keys, after, KeysPerRead);
-    AllKeysRead = count < KeysPerRead;
-    return count > 0;
+    if (!keys.Empty())
+        after = keys.Last();
+    return Storage->LoadKeys(keys, after, KeysPerRead) < KeysPerRead;
 }
 
 // Reads the next keys, or all the rest, and tells the observers of the rows added below.

@@ -64,6 +64,14 @@ public:
     void Cancel();
     void Delete();
 
+    // Another program may add, change or delete rows while the table is open. When the
+    // file changed since the rows were read (a cheap check), they are read again: the
+    // current row stays current by its key, or the row that took its place becomes
+    // current when it went. False when it could not look now, so the caller asks again
+    // later: a row is pending (it is stored or dropped first), or another program holds
+    // the file.
+    bool Refresh();
+
     // The current row's value, pending while inserting or editing; "" on an open empty table.
     std::string FieldAsString(const std::string& field) const;
     // Only while inserting or editing. Refuses a value longer than the field's size.
@@ -113,6 +121,7 @@ private:
     void moveCursor(std::optional<std::size_t> row, bool bof, bool eof);
     // Reading keys on (Dataset.cpp).
     bool readKeys();
+    bool readBatch(KeyList& keys) const;
     void readKeysTold(bool all);
     std::size_t placeKey(const std::string& key);
 
@@ -129,6 +138,10 @@ private:
     void endPending();
     void removeFromList(std::size_t index);
 
+    // Refresh (DatasetRefresh.cpp).
+    KeyList readKeysAgain(bool& allRead) const;
+    void followKeys(KeyList fresh, bool allRead);
+
     // Observers may add or remove observers while being told.
     void notify(const std::function<void(DatasetObserver&)>& event);
 
@@ -140,6 +153,7 @@ private:
     std::size_t KeysPerRead;
     KeyList Keys; // the first keys of the table, as far as they were read
     bool AllKeysRead = true;
+    std::optional<long long> SeenVersion; // the file's data version when Keys were read
     // Append leaves the cursor alone, so Cancel of an insert finds the row that
     // was current before.
     RowCursor Cursor;

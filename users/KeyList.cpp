@@ -31,6 +31,16 @@ std::optional<std::size_t> KeyList::Find(std::string_view key) const
     return at;
 }
 
+bool KeyList::operator==(const KeyList& other) const
+{
+    if (Slots.size() != other.Slots.size())
+        return false;
+    for (std::size_t i = 0; i < Slots.size(); ++i)
+        if (View(Slots[i]) != other.View(other.Slots[i]))
+            return false;
+    return true;
+}
+
 std::size_t KeyList::Place(std::string_view key)
 {
     std::size_t at = LowerBound(key);

@@ -24,6 +24,10 @@ public:
     std::string_view Last() const { return View(Slots.back()); }
 
     std::optional<std::size_t> Find(std::string_view key) const;
+    // Where `key` is, or the first key after it would be.
+    std::size_t Position(std::string_view key) const { return LowerBound(key); }
+    // The same keys in the same order, however their bytes are laid out.
+    bool operator==(const KeyList& other) const;
     // The index of `key`, inserted at its place unless it is there already.
     std::size_t Place(std::string_view key);
     void Erase(std::size_t index);

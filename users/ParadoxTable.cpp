@@ -1,5 +1,6 @@
 #include "ParadoxTable.h"
 
+#include "AsciiText.h"
 #include "CodePages.h"
 #include "DatabaseError.h"
 #include "ParadoxBlocks.h"
@@ -24,7 +25,7 @@ void CheckReadable(const ParadoxHeader& h, const std::string& shown)
     if (h.Encrypted)
         Refuse(shown + " parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz.");
     if (h.CodePage == 0)
-        Refuse(shown + " başlığında kod sayfası yazılı değil (Paradox 3 tablosu); metinler doğru okunamaz.");
+        Refuse(shown + " başlığında kod sayfası yazılı değil; metinler doğru okunamaz.");
     if (!CodePages::IsKnown(h.CodePage))
         Refuse(shown + " " + std::to_string(h.CodePage) +
                " kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (" + KnownCodePageList() + ").");
@@ -221,18 +222,8 @@ ParadoxValue DecodeValue(const RecordContext& r, const ParadoxField& f, char* da
 
 std::size_t ParadoxTable::FieldIndex(const std::string& name) const
 {
-    auto sameLetters = [](const std::string& a, const std::string& b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-            if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-                return false;
-        }
-        return true;
-    };
     for (std::size_t i = 0; i < Fields.size(); ++i)
-        if (sameLetters(Fields[i].Name, name))
+        if (sameAsciiName(Fields[i].Name, name))
             return i;
     return Fields.size();
 }

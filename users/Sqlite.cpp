@@ -10,7 +10,7 @@ void check(sqlite3* db, int rc)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
-    throw DatabaseError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    throw DatabaseError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
 }
 
 Connection::Connection(const std::string& path, int flags, int busyTimeoutMs)
@@ -22,7 +22,7 @@ Connection::Connection(const std::string& path, int flags, int busyTimeoutMs)
         // The handle exists even when opening fails; it carries the message.
         std::string message = Db ? sqlite3_errmsg(Db) : sqlite3_errstr(rc);
         sqlite3_close(Db);
-        throw DatabaseError(message);
+        throw DatabaseError(message, rc);
     }
 }
 
@@ -64,6 +64,8 @@ std::string_view Statement::columnView(int column) const
 }
 
 int Statement::columnInt(int column) const { return sqlite3_column_int(Stmt, column); }
+
+long long Statement::columnInt64(int column) const { return sqlite3_column_int64(Stmt, column); }
 
 bool Statement::columnIsNull(int column) const { return columnType(column) == SQLITE_NULL; }
 

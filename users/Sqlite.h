@@ -50,6 +50,7 @@ public:
     // Valid until the next step or reset.
     std::string_view columnView(int column) const;
     int columnInt(int column) const;
+    long long columnInt64(int column) const;
     bool columnIsNull(int column) const;
     // The value's own storage class, before any conversion: SQLITE_TEXT, SQLITE_BLOB, ...
     int columnType(int column) const;

@@ -14,7 +14,7 @@ class Connection;
 // What the table's own schema says about its columns, read when the table opens,
 // so the table, not this program, decides sizes, required fields and the key.
 struct TableSchema {
-    std::string Table;
+    std::string TableName;
     std::vector<Field> Fields; // in the table's column order
     std::size_t KeyIndex = 0;  // into Fields
 

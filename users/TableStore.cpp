@@ -1,6 +1,7 @@
 #include "TableStore.h"
 
 #include "DatabaseError.h"
+#include "TrustedPath.h"
 
 #include <sqlite3.h>
 
@@ -18,13 +19,38 @@ std::string blobLiteral(const sqlite::Statement& select, int column)
     return literal + "'";
 }
 
+// The table file the name leads to. A link another user planted in a shared working folder
+// is refused as the settings file's is; SQLite then opens the file itself, never a link put
+// in its place meanwhile.
+std::string trustedTableFile(const std::string& file)
+{
+    TrustedPath trusted = FollowTrustedLinks(file);
+    if (!trusted.Refusal.empty())
+        throw DatabaseError("The user table " + file + " is not opened: " + trusted.Refusal);
+    return trusted.Path;
+}
+
+// The connection's busy timeout is zero while this lives, then what it was.
+class NoWait {
+public:
+    NoWait(sqlite3* db, int restoreMs) : Db(db), RestoreMs(restoreMs) { sqlite3_busy_timeout(Db, 0); }
+    ~NoWait() { sqlite3_busy_timeout(Db, RestoreMs); }
+    NoWait(const NoWait&) = delete;
+    NoWait& operator=(const NoWait&) = delete;
+
+private:
+    sqlite3* Db;
+    int RestoreMs;
+};
+
 } // namespace
 
 TableStore::TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
     // The transfer program may hold the file for a moment, also while the schema is read.
-    : Db(file, SQLITE_OPEN_READWRITE, busyTimeoutMs),
-      Columns(ReadTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName)
+    : Db(trustedTableFile(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs),
+      Columns(ReadTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName),
+      BusyTimeoutMs(busyTimeoutMs)
 {
 }
 
@@ -44,7 +70,7 @@ std::size_t TableStore::LoadKeys(KeyList& keys, std::optional<std::string_view> 
     const std::string order = " ORDER BY " + keyColumn() + " COLLATE BINARY LIMIT ?";
     std::optional<sqlite::Statement>& select = after ? SelectNextKeys : SelectFirstKeys;
     if (!select)
-        select.emplace(Db, "SELECT " + keyColumn() + " FROM " + table() +
+        select.emplace(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() +
                                (after ? " WHERE " + keyColumn() + " > ? COLLATE BINARY" : std::string()) +
                                order);
     sqlite::ResetOnExit done(*select);
@@ -67,7 +93,7 @@ std::size_t TableStore::LoadKeys(KeyList& keys, std::optional<std::string_view> 
 void TableStore::CheckKeysAreText() const
 {
     for (const char* direction : {"", " DESC"}) {
-        sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + table() + " ORDER BY " + keyColumn() +
+        sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() + " ORDER BY " + keyColumn() +
                                          direction + " LIMIT 1");
         if (select.step() && select.columnType(0) != SQLITE_TEXT)
             RefuseKey(select);
@@ -79,24 +105,41 @@ void TableStore::CheckKeysAreText() const
 // a NUL. Refusing the table keeps the list from ever disagreeing with it.
 void TableStore::RefuseKey(const sqlite::Statement& select) const
 {
-    std::string prefix = ComponentName + ": The row of table '" + Columns.Table + "' ";
+    std::string prefix = ComponentName + ": The row of table '" + Columns.TableName + "' ";
     const std::string& name = Columns.KeyField().Name;
     std::string advice = "; correct that row with another program";
     if (select.columnType(0) == SQLITE_BLOB)
         throw DatabaseError(prefix + "whose " + name + " is " + blobLiteral(select, 0) +
                             " stores it as binary data, not as text" + advice);
     // A NULL key can only be in a table with row ids: those name the row.
-    sqlite::Statement rowid(Db, "SELECT rowid FROM " + table() + " WHERE " + keyColumn() + " IS NULL");
+    sqlite::Statement rowid(Db, "SELECT rowid FROM " + quotedTable() + " WHERE " + keyColumn() + " IS NULL");
     rowid.step();
     throw DatabaseError(prefix + "with rowid " + rowid.columnText(0) + " has no " + name + " (NULL)" +
                         advice);
 }
 
+std::optional<long long> TableStore::DataVersion() const
+{
+    if (!Version)
+        Version.emplace(Db, "PRAGMA data_version");
+    sqlite::ResetOnExit done(*Version);
+    NoWait probe(Db.handle(), BusyTimeoutMs);
+    try {
+        Version->step();
+    }
+    catch (const DatabaseError& e) {
+        if (e.busy())
+            return std::nullopt;
+        throw;
+    }
+    return Version->columnInt64(0);
+}
+
 std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& key) const
 {
     if (!SelectRow)
-        SelectRow.emplace(Db,
-                          "SELECT " + allColumns() + " FROM " + table() + " WHERE " + keyColumn() + " = ?");
+        SelectRow.emplace(Db, "SELECT " + allColumns() + " FROM " + quotedTable() + " WHERE " + keyColumn() +
+                                  " = ?");
     sqlite::ResetOnExit done(*SelectRow);
     SelectRow->bind(1, key);
     if (!SelectRow->step())
@@ -116,8 +159,9 @@ void TableStore::Insert(const std::vector<std::string>& values)
         names += (names.empty() ? "" : ", ") + sqlite::quoteName(Columns.Fields[i].Name);
         marks += marks.empty() ? "?" : ", ?";
     }
-    std::string sql = names.empty() ? "INSERT INTO " + table() + " DEFAULT VALUES"
-                                    : "INSERT INTO " + table() + " (" + names + ") VALUES (" + marks + ")";
+    std::string sql = names.empty()
+                          ? "INSERT INTO " + quotedTable() + " DEFAULT VALUES"
+                          : "INSERT INTO " + quotedTable() + " (" + names + ") VALUES (" + marks + ")";
     sqlite::Statement insert(Db, sql);
     int parameter = 1;
     for (const std::string& value : values)
@@ -133,8 +177,8 @@ bool TableStore::Update(const std::string& key,
     for (const auto& change : changes)
         assignments +=
             (assignments.empty() ? "" : ", ") + sqlite::quoteName(Columns.Fields[change.first].Name) + " = ?";
-    sqlite::Statement update(Db,
-                             "UPDATE " + table() + " SET " + assignments + " WHERE " + keyColumn() + " = ?");
+    sqlite::Statement update(Db, "UPDATE " + quotedTable() + " SET " + assignments + " WHERE " + keyColumn() +
+                                     " = ?");
     int parameter = 1;
     for (const auto& change : changes) {
         if (change.second.empty())
@@ -149,7 +193,7 @@ bool TableStore::Update(const std::string& key,
 
 bool TableStore::Remove(const std::string& key)
 {
-    sqlite::Statement remove(Db, "DELETE FROM " + table() + " WHERE " + keyColumn() + " = ?");
+    sqlite::Statement remove(Db, "DELETE FROM " + quotedTable() + " WHERE " + keyColumn() + " = ?");
     remove.bind(1, key);
     remove.step();
     return Db.changes() > 0;

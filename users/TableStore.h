@@ -25,6 +25,10 @@ public:
     std::size_t LoadKeys(KeyList& keys, std::optional<std::string_view> after, std::size_t limit) const;
     // Refuses a table holding a key that is not text anywhere, without reading every key.
     void CheckKeysAreText() const;
+    // PRAGMA data_version: another value once another connection has committed to the
+    // file. Nothing while another program holds the file: asked on a timer, it does not
+    // wait for the lock but lets the caller look again later.
+    std::optional<long long> DataVersion() const;
     // Nothing when no row has this key.
     std::optional<std::vector<std::string>> LoadRow(const std::string& key) const;
     // Empty values are left out, so the column takes its default.
@@ -39,11 +43,13 @@ private:
     std::string allColumns() const;
     [[noreturn]] void RefuseKey(const sqlite::Statement& select) const;
     std::string keyColumn() const { return sqlite::quoteName(Columns.KeyField().Name); }
-    std::string table() const { return sqlite::quoteName(Columns.Table); }
+    std::string quotedTable() const { return sqlite::quoteName(Columns.TableName); }
 
     sqlite::Connection Db; // declared first: outlives the statements below
     TableSchema Columns;
     std::string ComponentName;
+    int BusyTimeoutMs;
     mutable std::optional<sqlite::Statement> SelectRow; // prepared once; the grid asks often
     mutable std::optional<sqlite::Statement> SelectFirstKeys, SelectNextKeys;
+    mutable std::optional<sqlite::Statement> Version;
 };

@@ -86,7 +86,7 @@ void Execute(const sqlite::Connection& db, const std::string& sql)
     std::string text = message ? message : "";
     sqlite3_free(message);
     if (rc != SQLITE_OK)
-        throw DatabaseError(text.empty() ? sqlite3_errstr(rc) : text);
+        throw DatabaseError(text.empty() ? sqlite3_errstr(rc) : text, rc);
 }
 
 std::string ColumnList(const UserTablePlan& plan)

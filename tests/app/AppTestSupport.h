@@ -6,6 +6,7 @@
 #include "TempWorkDir.h"
 #include "UserDb.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -68,3 +69,17 @@ inline Dataset& ShownTable(const QWidget& window)
 {
     return *window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->Data();
 }
+
+// Checks the grid's model at once and on every change it signals, as Qt checks its
+// own models; a fault fails the running test.
+class CheckedGrid {
+public:
+    explicit CheckedGrid(const QWidget& window)
+        : Tester(window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->model(),
+                 QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+    }
+
+private:
+    QAbstractItemModelTester Tester;
+};

@@ -76,10 +76,10 @@ std::set<std::string> FilesIn(const fs::path& dir)
 
 PxTableSpec Users(std::vector<std::string> codes)
 {
-    PxTableSpec spec(UserFields(), {});
+    PxTableSpec layout(UserFields(), {});
     for (std::string& code : codes)
-        spec.Rows.push_back({code, std::string("p\xFD"), std::string("m")});
-    return spec;
+        layout.Rows.push_back({code, std::string("p\xFD"), std::string("m")});
+    return layout;
 }
 
 class CommandLine : public ::testing::Test {

@@ -1,13 +1,23 @@
 // The window beside the transfer program, which advances the counters in the settings
 // file and may change users while the window is open.
 #include "AppTestSupport.h"
+#include "DataEdit.h"
+#include "DataGrid.h"
 #include "FormStyle.h"
 #include "formAyarMain.h"
+#include "formKullaniciGir.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -56,6 +66,50 @@ void RewriteInPlace(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+DataGrid* Grid(QWidget& window) { return window.findChild<DataGrid*>(QStringLiteral("DBGrid1")); }
+
+// What the grid shows, top to bottom, with the row it marks as current after a "*".
+QStringList GridRows(QWidget& window)
+{
+    DataGrid* grid = Grid(window);
+    QStringList rows;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        QString code = grid->model()->index(row, 0).data().toString();
+        bool marked = grid->currentIndex().row() == row && grid->selectionModel()->isRowSelected(row);
+        rows << (marked ? QStringLiteral("*") + code : code);
+    }
+    return rows;
+}
+
+// Longer than two turns of the window's timer: what has not shown by then is being held back.
+constexpr int HeldBackMs = 2500;
+
+// Answers the real boxes as they come up, with their default button ("TAMAM", OK); before
+// answering the first, runs Meanwhile, while the box is up.
+struct BoxAnswers {
+    std::function<void()> Meanwhile;
+    QStringList Texts;
+
+    void Watch()
+    {
+        QTimer::singleShot(10, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                Watch();
+                return;
+            }
+            Texts << box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            if (Texts.size() == 1 && Meanwhile)
+                Meanwhile();
+            QAbstractButton* answer = box->defaultButton() ? box->defaultButton() : box->buttons().first();
+            answer->click();
+            Watch();
+        });
+    }
+};
+
+using Users = std::vector<UserRow>;
+
 } // namespace
 
 class tst_FollowsOtherPrograms : public QObject {
@@ -85,6 +139,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), FileWithCounters(10000, 101, 101, "/start/"));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("typed, not saved"));
         QCOMPARE(Counters(window), (QStringList{"10000", "101", "101"}));
@@ -113,6 +168,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), FileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QVERIFY(QFile::remove(place.SettingsPath()));
         SetFileBytes(place.Path("elsewhere.txt").c_str(), "a neighbour's file");
         QTest::qWait(600);
@@ -123,6 +179,122 @@ private slots:
         ReplaceByRename(place.SettingsPath(), FileWithCounters(20001, 300, 400));
         QTRY_COMPARE(Counters(window), (QStringList{"20001", "300", "400"}));
         QVERIFY(boxes.Shown.isEmpty());
+    }
+
+    // Rows another program adds and deletes show by themselves; the current row stays
+    // current by its code although its place in the list moved.
+    void gridPicksUpAddedAndDeletedRowsAndKeepsTheCurrentRow()
+    {
+        Workplace place;
+        const auto db = place.Dir / "user.db";
+        AddUsers(db, {{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        ShownTable(window).Next();
+        QCOMPARE(GridRows(window), (QStringList{"A", "*C", "E"}));
+
+        ExecuteSql(db, "INSERT INTO user VALUES ('B', '2', '2'); DELETE FROM user WHERE EDIKODU = 'E'");
+        QTRY_COMPARE(GridRows(window), (QStringList{"A", "B", "*C"}));
+        ExecuteSql(db, "DELETE FROM user WHERE EDIKODU = 'A'");
+        QTRY_COMPARE(GridRows(window), (QStringList{"B", "*C"}));
+        QVERIFY(boxes.Shown.isEmpty());
+    }
+
+    // A pending row keeps the grid as it is until the row is stored or dropped.
+    void gridWaitsWhileARowIsPending()
+    {
+        Workplace place;
+        const auto db = place.Dir / "user.db";
+        AddUsers(db, {{"A", "1", "1"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        ShownTable(window).Append();
+        ExecuteSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
+        QTest::qWait(HeldBackMs);
+        QCOMPARE(GridRows(window), (QStringList{"A", "*"}));
+        QCOMPARE(ShownTable(window).State(), DatasetState::Insert);
+
+        ShownTable(window).Cancel();
+        QTRY_COMPARE(GridRows(window), (QStringList{"*A", "B"}));
+    }
+
+    // The user dialog holds its row; the other program's row shows once it is stored.
+    void gridWaitsWhileTheUserDialogIsOpen()
+    {
+        Workplace place;
+        const auto db = place.Dir / "user.db";
+        AddUsers(db, {{"A", "1", "1"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        QStringList whileOpen;
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfrmKullaniciGir*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            acted = true;
+            ExecuteSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
+            QTest::qWait(HeldBackMs);
+            whileOpen = GridRows(window);
+            for (auto [box, text] : {std::pair{"DBEdit1", "Z"}, {"DBEdit2", "p"}, {"DBEdit3", "m"}})
+                QTest::keyClicks(dialog->findChild<DataEdit*>(QString::fromLatin1(box)),
+                                 QString::fromLatin1(text));
+            dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        });
+        window.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+        QVERIFY(acted);
+        QCOMPARE(whileOpen, (QStringList{"A", "*"}));
+        QTRY_COMPARE(GridRows(window), (QStringList{"A", "B", "*Z"}));
+        QCOMPARE(StoredUsers(db).size(), 3u);
+    }
+
+    // A file that vanished is saved anew with the counters followed last, not those read
+    // when the window opened.
+    void vanishedFileIsSavedWithTheCountersFollowedLast()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), FileWithCounters(20000, 300, 400));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        RewriteInPlace(place.SettingsPath(), FileWithCounters(20005, 301, 402));
+        QTRY_COMPARE(Counters(window), (QStringList{"20005", "301", "402"}));
+        QVERIFY(QFile::remove(place.SettingsPath()));
+        boxes.Answers << true;
+        window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        const QByteArray saved = FileBytes(place.SettingsPath());
+        QVERIFY(saved.contains("\r\n[Message]\r\nMessageCounter=20005\r\n"));
+        QVERIFY(saved.contains("\r\nOutgoingFileCounter=301\r\nIncomingFileCounter=402\r\n"));
+        QVERIFY(saved.contains("\r\nAlinacakDizin=/other/\r\n")); // the boxes, as typed or followed
+    }
+
+    // While the delete question is up nothing moves under it: when the other program
+    // deletes the row meanwhile, "TAMAM" reports that row gone rather than deleting the
+    // row that would have taken its place.
+    void deleteQuestionKeepsTheRowItAsksAbout()
+    {
+        Workplace place;
+        const auto db = place.Dir / "user.db";
+        AddUsers(db, {{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        ShownTable(window).Next();
+        BoxAnswers answers;
+        answers.Meanwhile = [&] {
+            ExecuteSql(db, "DELETE FROM user WHERE EDIKODU = 'C'");
+            QTest::qWait(HeldBackMs);
+        };
+        answers.Watch();
+        window.findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
+        QCOMPARE(answers.Texts.size(), 2);
+        QCOMPARE(answers.Texts[0], QStringLiteral("C EDI kodunu silmek istiyor musunuz?"));
+        QCOMPARE(answers.Texts[1],
+                 QStringLiteral("TableUser: Row 'C' is no longer in the table; another program deleted it."));
+        QCOMPARE(StoredUsers(db), (Users{{"A", "1", "1"}, {"E", "5", "5"}}));
+        QTRY_COMPARE(GridRows(window), (QStringList{"A", "*E"}));
     }
 };
 

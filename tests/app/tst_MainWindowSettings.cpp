@@ -82,6 +82,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
         QVERIFY(boxes.Shown.isEmpty());
         QVERIFY(ShownTable(window).Active());
@@ -92,6 +93,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QVERIFY(FileBytes(place.SettingsPath()).startsWith("[Settings]\r\nFTPSunucuIp="));
         QCOMPARE(Box(window, "EditMessageCounter")->text(), QStringLiteral("10000"));
         QCOMPARE(Box(window, "EditOutgoingFileCounter")->text(), QStringLiteral("101"));
@@ -107,6 +109,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QByteArray advanced =
             FileBytes(place.SettingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
         SetFileBytes(place.SettingsPath(), advanced);
@@ -136,6 +139,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("1.2.3.4"));
         boxes.Answers << false;
         Click(window, "BitBtn1");
@@ -143,20 +147,23 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
     }
 
-    void fileDeletedWhileOpenIsRecreatedThenSaved()
+    // Start values for the counters would hand the transfer program numbers it already used.
+    void fileDeletedWhileOpenIsRecreatedWithTheCountersShown()
     {
         Workplace place;
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QFile::remove(place.SettingsPath());
         boxes.Answers << true;
         Click(window, "BitBtn1");
         QByteArray saved = FileBytes(place.SettingsPath());
+        QVERIFY(saved.startsWith("[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n"));
         QVERIFY(saved.contains("\r\nFTPSunucuIp_GW4=10.1.1.4\r\n"));
         QVERIFY(saved.contains("\r\nGonderilecekDizin=/g\xf6nderilen/\xdd\xfe\r\n"));
-        QVERIFY(saved.contains("\r\nMessageCounter=10000\r\n"));
-        QVERIFY(saved.contains("\r\nIncomingFileCounter=101\r\n"));
+        QVERIFY(saved.contains("\r\n[Message]\r\nMessageCounter=-5\r\n"));
+        QVERIFY(saved.contains("\r\nOutgoingFileCounter=31\r\nIncomingFileCounter=77\r\n"));
         QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
     }
 
@@ -166,6 +173,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         chmod(place.SettingsPath().toLocal8Bit().constData(), 0444);
         Box(window, "EditFTPSunucuIp_GW5")->setText(QStringLiteral("10.9.9.9"));
         boxes.Answers << true;
@@ -189,6 +197,7 @@ private slots:
         BoxRecorder boxes;
         {
             TfrmAyarMain window(place.SettingsPath());
+            CheckedGrid checkedGrid(window);
             Box(window, "EditFTPSunucuIp_GW3")->clear();
             boxes.Answers << true;
             Click(window, "BitBtn1");
@@ -230,6 +239,7 @@ private slots:
         SetFileBytes(place.SettingsPath(), Fixture);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("10.7.7.7"));
         Box(window, box.toLatin1().constData())->setText(text);
         boxes.Answers << true;
@@ -253,6 +263,7 @@ private slots:
                                                                                   19)));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QCOMPARE(Box(window, "EditFTPSunucuPort")->text(),
                  QStringLiteral("21") + QChar(0) + QStringLiteral("21"));
         boxes.Answers << true;
@@ -274,6 +285,7 @@ private slots:
             longest += QStringLiteral("aşİ9")[i % 4];
         {
             TfrmAyarMain window(place.SettingsPath());
+            CheckedGrid checkedGrid(window);
             Box(window, "EditTCGBAlinacakDosya")->setText(longest + QStringLiteral("x"));
             QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), longest);
             boxes.Answers << true;
@@ -306,6 +318,7 @@ private slots:
                  0);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("The settings file %1 is not used: %2. Its entries read "
                                             "as their start values, and saving is refused.")
@@ -323,6 +336,38 @@ private slots:
         QVERIFY(kind == QStringLiteral("fifo") ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
     }
 
+    // A file a text editor saved as UTF-8: Turkish letters come back as typed, a character
+    // the code page lacks is told at start, and the save keeps the file in UTF-8.
+    void utf8FileIsReadAndSavedAsUtf8()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), QStringLiteral("\uFEFF[Settings]\r\nAlinacakDizin=/gelen/İş\r\n"
+                                                          "FTPSunucuIp_GW3=10.0.0.Ж\r\n")
+                                               .toUtf8());
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/gelen/İş"));
+        QCOMPARE(Box(window, "EditFTPSunucuIp_GW3")->text(), QStringLiteral("10.0.0.?"));
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("The value of FTPSunucuIp_GW3 holds the character \"Ж\" "
+                                            "(U+0416), which the Turkish code page (Windows-1254) "
+                                            "lacks; such a character reads as a question mark.")});
+        QVERIFY(ShownTable(window).Active());
+
+        Box(window, "EditFTPSunucuIp_GW3")->setText(QStringLiteral("10.0.0.3"));
+        Box(window, "EditFTPSunucudakiAdi")->setText(QStringLiteral("/gönderilen/Ğ"));
+        boxes.Answers << true;
+        Click(window, "BitBtn1");
+        const QByteArray bytes = FileBytes(place.SettingsPath());
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF[Settings]\r\n"));
+        const QString saved = QString::fromUtf8(bytes.mid(3));
+        QVERIFY2(saved.startsWith(
+                     QStringLiteral("[Settings]\r\nAlinacakDizin=/gelen/İş\r\nFTPSunucuIp_GW3=10.0.0.3\r\n")),
+                 qPrintable(saved));
+        QVERIFY(saved.contains(QStringLiteral("\r\nGonderilecekDizin=/gönderilen/Ğ\r\n")));
+        QCOMPARE(saved.count(QStringLiteral("[Settings]")), 1);
+    }
+
     // A settings file that cannot be created leaves the settings boxes empty; the window
     // opens and the user table, which does not depend on the file, is opened all the same.
     void startUpSettingsErrorLeavesTheBoxesEmptyAndOpensTheTable()
@@ -331,6 +376,7 @@ private slots:
         const QString path = QString::fromStdString(place.Path("no-such-directory/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(path);
+        CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("Unable to write to %1: Cannot create a file in the "
                                             "folder %2: No such file or directory.")
@@ -345,6 +391,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QLineEdit* box = Box(window, "EditTCGBAlinacakDosya");

@@ -20,10 +20,10 @@ struct ParadoxSite {
     explicit ParadoxSite(const std::vector<std::string>& codes)
     {
         std::filesystem::remove(place.Dir / "user.db");
-        PxTableSpec spec(UserFields(), {});
+        PxTableSpec layout(UserFields(), {});
         for (const std::string& code : codes)
-            spec.Rows.push_back({code, std::string("ftp\xFE"), std::string("m")});
-        WriteParadoxTable(place.Dir / "user.db", spec);
+            layout.Rows.push_back({code, std::string("ftp\xFE"), std::string("m")});
+        WriteParadoxTable(place.Dir / "user.db", layout);
         Original = ::FileBytes(place.Dir / "user.db");
     }
     std::string Bytes(const std::string& name) const { return ::FileBytes(place.Dir / name); }
@@ -65,6 +65,7 @@ private slots:
         boxes.Answers << true;
 
         TfrmAyarMain window(site.place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Confirmation);
@@ -87,6 +88,7 @@ private slots:
         boxes.Answers << false;
 
         TfrmAyarMain window(site.place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Texts(), QStringList{Question});
         QVERIFY(!ShownTable(window).Active());
@@ -102,6 +104,7 @@ private slots:
         boxes.Answers << true;
 
         TfrmAyarMain window(site.place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
@@ -120,6 +123,7 @@ private slots:
         BoxRecorder boxes;
 
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
 
         QVERIFY(boxes.Shown.isEmpty());
         QCOMPARE(GridCodes(window), QStringList{"A"});

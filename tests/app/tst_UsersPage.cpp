@@ -2,6 +2,7 @@
 #include "DataEdit.h"
 #include "DataGrid.h"
 #include "DataNavigator.h"
+#include "DataSource.h"
 #include "FormStyle.h"
 #include "formAyarMain.h"
 #include "formKullaniciGir.h"
@@ -86,6 +87,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         const auto db = place.Dir / "user.db";
 
         DialogSession add{[](TfrmKullaniciGir& d) {
@@ -123,6 +125,7 @@ private slots:
         AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"C", "3", "3"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
         DialogSession add{[&](TfrmKullaniciGir& d) {
             // pending: shown as a new last row
@@ -179,6 +182,7 @@ private slots:
         AddUsers(place.Dir / "user.db", users);
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         auto* nav = window.findChild<DataNavigator*>(QStringLiteral("DBNavigator1"));
         const QString order = QStringLiteral("FPNL");
         for (QChar step : walk) {
@@ -202,6 +206,7 @@ private slots:
         QFile::remove(QString::fromStdString(place.Path("user.db")));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("unable to open database file.")});
         QVERIFY(!QFile::exists(QString::fromStdString(place.Path("user.db"))));
         QVERIFY(QFile::exists(place.SettingsPath()));
@@ -239,6 +244,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         boxes.Answers << true;
         Button(window, "BitBtn5")->click();
         QCOMPARE(
@@ -280,6 +286,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         QString focusAfter;
         bool stillOpen = false;
@@ -309,6 +316,7 @@ private slots:
         AddUsers(place.Dir / "user.db", {{"TR1", "a", "b"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         DatasetState state = DatasetState::Closed;
         QString typed;
         DialogSession add{[&](TfrmKullaniciGir& d) {
@@ -340,6 +348,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         DialogSession add{[&](TfrmKullaniciGir& d) {
             for (auto [box, text] : {std::pair{"DBEdit1", "K1"}, {"DBEdit2", "p"}, {"DBEdit3", "m"}})
                 TypeInto(d, box, QString::fromLatin1(text));
@@ -367,6 +376,7 @@ private slots:
         AddUsers(place.Dir / "user.db", {{"TR1", "gizli", "çokgizli"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         QString ftp, message, code;
         DialogSession edit{[&](TfrmKullaniciGir& d) {
             code = Edit(d, "DBEdit1")->displayText();
@@ -384,6 +394,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
         // A double-click edits; on an empty table that starts a new row.
         DialogSession add{[](TfrmKullaniciGir& d) {
@@ -410,6 +421,7 @@ private slots:
         AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -432,6 +444,7 @@ private slots:
         AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -490,6 +503,7 @@ private slots:
         AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}, {"C", "3", "3"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -544,6 +558,7 @@ private slots:
             QFile::remove(QString::fromStdString(place.Path("user.db")));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         auto* nav = window.findChild<DataNavigator*>(QStringLiteral("DBNavigator1"));
@@ -566,6 +581,7 @@ private slots:
         const QString settings = QString::fromStdString(place.Path("gone/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(settings);
+        CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Shown.size(), 1);
         QVERIFY(boxes.Texts().first().startsWith(QStringLiteral("Unable to write to %1").arg(settings)));
         auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
@@ -580,12 +596,54 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 3);
     }
 
+    // A paint asks for rows at any moment and nothing could show an error there: a row
+    // the grid cannot serve reads empty.
+    void gridShowsEmptyForARowItCannotServe_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("value from a table another program dropped") << "EDISIFRESI"
+                                                                    << "drop";
+        QTest::newRow("row of a table closed since") << "EDIKODU"
+                                                     << "close";
+    }
+    void gridShowsEmptyForARowItCannotServe()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, change);
+        Workplace place;
+        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        Dataset table("TableUser", "user.db");
+        table.Open();
+        DataSource source(&table);
+        DataGrid grid;
+        grid.SetDataSource(&source);
+        grid.SetColumn(field.toStdString(), QStringLiteral("Sütun"), 100);
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QModelIndex second = grid.model()->index(1, 0);
+        QCOMPARE(second.data().toString(), field == QLatin1String("EDIKODU") ? "B" : "2");
+
+        if (change == QLatin1String("drop"))
+            ExecuteSql(place.Dir / "user.db", "DROP TABLE user");
+        else
+            table.Close();
+        QVariant shown;
+        try {
+            shown = grid.model()->data(second);
+        }
+        catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QVERIFY(!shown.isValid());
+    }
+
     void savingSettingsNeitherStoresNorDropsAUser()
     {
         Workplace place;
         AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
+        CheckedGrid checkedGrid(window);
         ShownTable(window).Next();
         boxes.Answers << true;
         Button(window, "BitBtn1")->click();

@@ -53,37 +53,37 @@ std::vector<PxFieldSpec> UserFields(int keySize, int passwordSize, int messageSi
     return {{key, pxfAlpha, keySize}, {password, pxfAlpha, passwordSize}, {message, pxfAlpha, messageSize}};
 }
 
-void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& spec)
+void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout)
 {
     pxdoc_t* doc = PX_new2(Quiet, nullptr, nullptr, nullptr);
     // pxlib keeps the field array and frees the names with the document.
     auto* fields =
-        static_cast<pxfield_t*>(doc->malloc(doc, spec.Fields.size() * sizeof(pxfield_t), "fields"));
+        static_cast<pxfield_t*>(doc->malloc(doc, layout.Fields.size() * sizeof(pxfield_t), "fields"));
     int recordSize = 0;
-    for (std::size_t i = 0; i < spec.Fields.size(); ++i) {
-        fields[i].px_fname = PX_strdup(doc, spec.Fields[i].Name.c_str());
-        fields[i].px_ftype = static_cast<char>(spec.Fields[i].Type);
-        fields[i].px_flen = spec.Fields[i].Length;
+    for (std::size_t i = 0; i < layout.Fields.size(); ++i) {
+        fields[i].px_fname = PX_strdup(doc, layout.Fields[i].Name.c_str());
+        fields[i].px_ftype = static_cast<char>(layout.Fields[i].Type);
+        fields[i].px_flen = layout.Fields[i].Length;
         fields[i].px_fdc = 0;
-        recordSize += spec.Fields[i].Length;
+        recordSize += layout.Fields[i].Length;
     }
-    if (PX_create_file(doc, fields, static_cast<int>(spec.Fields.size()), path.c_str(),
+    if (PX_create_file(doc, fields, static_cast<int>(layout.Fields.size()), path.c_str(),
                        pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("PX_create_file failed");
-    doc->px_head->px_doscodepage = spec.CodePage;
+    doc->px_head->px_doscodepage = layout.CodePage;
     PX_set_tablename(doc, "user"); // writes the header again, now with the code page
     std::string record(static_cast<std::size_t>(recordSize), '\0');
-    for (const auto& row : spec.Rows) {
+    for (const auto& row : layout.Rows) {
         char* at = record.data();
-        for (std::size_t i = 0; i < spec.Fields.size(); ++i) {
-            PutCell(doc, spec.Fields[i], i < row.size() ? row[i] : PxCell{}, at);
-            at += spec.Fields[i].Length;
+        for (std::size_t i = 0; i < layout.Fields.size(); ++i) {
+            PutCell(doc, layout.Fields[i], i < row.size() ? row[i] : PxCell{}, at);
+            at += layout.Fields[i].Length;
         }
         if (PX_put_record(doc, record.data()) < 0)
             throw std::runtime_error("PX_put_record failed");
     }
     // Later records move down as earlier ones go, so delete from the end.
-    std::vector<int> deleted = spec.DeletedRecords;
+    std::vector<int> deleted = layout.DeletedRecords;
     std::sort(deleted.rbegin(), deleted.rend());
     for (int recno : deleted)
         if (PX_delete_record(doc, recno) < 0)

@@ -40,7 +40,7 @@ std::vector<PxFieldSpec> UserFields(int keySize = 35, int passwordSize = 64, int
                                     const std::string& password = "EDISIFRESI",
                                     const std::string& message = "MESAJSIFRESI");
 
-void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& spec);
+void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout);
 
 // Overwrites bytes of a file in place, for headers that pxlib does not write.
 void PatchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes);

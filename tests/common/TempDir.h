@@ -22,10 +22,9 @@ inline std::string Utf8FromPath(const std::filesystem::path& path)
 // A fresh directory per test, removed afterwards, also when a test took away its permissions.
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path())
     {
         std::random_device random;
-        std::filesystem::path base = std::filesystem::temp_directory_path();
         do
             Dir = base / ("velnor-" + std::to_string(random()));
         while (!std::filesystem::create_directory(Dir));

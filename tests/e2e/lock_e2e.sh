@@ -12,8 +12,8 @@ rows() { sqlite3 "$WORK_DIR/user.db" "SELECT EDIKODU FROM user ORDER BY EDIKODU"
 before_start() {
   sqlite3 "$WORK_DIR/user.db" < "$USER_SQL"
   sqlite3 "$WORK_DIR/user.db" "INSERT INTO user VALUES ('TR-LOCK', 'p', 'm')"
-  # sqlite3 runs its input line by line: the lock is taken at once and held until COMMIT.
-  { printf 'BEGIN EXCLUSIVE;\n'; sleep 2; printf 'COMMIT;\n'; } | sqlite3 "$WORK_DIR/user.db" &
+  # sqlite3 runs its input line by line: the lock is taken at once (waiting out the poll below) and held until COMMIT.
+  { printf '.timeout 3000\nBEGIN EXCLUSIVE;\n'; sleep 2; printf 'COMMIT;\n'; } | sqlite3 "$WORK_DIR/user.db" &
   HOLDER_PID=$!
   # Held once a plain reader (no busy timeout) is turned away.
   for _ in $(seq 100); do

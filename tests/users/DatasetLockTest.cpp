@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -95,6 +97,92 @@ TEST_F(DatasetLockTest, LockOutlastingTheTimeoutFailsAndKeepsEverything)
     table.Post();
     EXPECT_EQ(StoredUsers(Dir / "user.db"),
               (std::vector<UserRow>{{"NEW", "p", "m"}, {"OLD", "ftp-OLD", "msg-OLD"}}));
+}
+
+// The engine's result code travels with its message, so a caller can ask "held by
+// another program?" without matching the words; the layer's own errors carry none.
+struct Refusal {
+    const char* Name;
+    std::function<void(Dataset&, const std::filesystem::path&)> Act; // on an open table of OLD
+    int ResultCode;
+    bool Busy;
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.Name; }
+
+class RefusalCode : public DatasetLockTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalCode, ErrorCarriesTheEngineResultCode)
+{
+    AddCodes({"OLD"});
+    Dataset table("TableUser", "user.db", 100);
+    table.Open();
+    std::optional<DatabaseError> error;
+    try {
+        GetParam().Act(table, Dir / "user.db");
+    }
+    catch (const DatabaseError& e) {
+        error = e;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->resultCode(), GetParam().ResultCode) << error->what();
+    EXPECT_EQ(error->busy(), GetParam().Busy) << error->what();
+}
+
+const Refusal Refusals[] = {
+    {"HeldForWriting",
+     [](Dataset& t, const std::filesystem::path& db) {
+         WriteLock lock(db);
+         t.Delete();
+     },
+     SQLITE_BUSY, true},
+    {"HeldExclusively",
+     [](Dataset& t, const std::filesystem::path& db) {
+         WriteLock lock(db, "BEGIN EXCLUSIVE");
+         t.FieldAsString("EDISIFRESI"); // values are read when first asked for
+     },
+     SQLITE_BUSY, true},
+    {"DuplicateKey",
+     [](Dataset& t, const std::filesystem::path&) {
+         t.Append();
+         t.SetFieldValue("EDIKODU", "OLD");
+         t.SetFieldValue("EDISIFRESI", "p");
+         t.SetFieldValue("MESAJSIFRESI", "m");
+         t.Post();
+     },
+     SQLITE_CONSTRAINT, false},
+    {"RequiredFieldEmpty",
+     [](Dataset& t, const std::filesystem::path&) {
+         t.Append();
+         t.Post();
+     },
+     0, false},
+    {"Closed",
+     [](Dataset& t, const std::filesystem::path&) {
+         t.Close();
+         t.First();
+     },
+     0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, RefusalCode, ::testing::ValuesIn(Refusals),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The check on a timer must not freeze the window while another program holds the
+// file: it says it could not look, and looks again later.
+TEST_F(DatasetLockTest, RefreshWhileAnotherProgramHoldsTheFileWaitsForLater)
+{
+    AddCodes({"A"});
+    Dataset table("TableUser", "user.db", 60000);
+    table.Open();
+    AddCodes({"B"});
+    {
+        WriteLock lock(Dir / "user.db", "BEGIN EXCLUSIVE");
+        EXPECT_FALSE(table.Refresh());
+        EXPECT_EQ(ShownCodes(table), std::vector<std::string>{"A"});
+    }
+    EXPECT_TRUE(table.Refresh());
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
 }
 
 } // namespace

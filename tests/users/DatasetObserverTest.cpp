@@ -6,13 +6,13 @@
 
 namespace {
 
-using Events = std::set<std::string>;
+using Events = std::vector<std::string>;
 
 struct Told {
     const char* Name;
     std::function<void(Dataset&)> Before; // on an open table of A, B with A current
     std::function<void(Dataset&)> Operation;
-    Events Expected;
+    Events Expected; // in the order told
 };
 
 const Told Cases[] = {
@@ -150,7 +150,8 @@ TEST_F(DatasetObserverTest, ObserverRemovedByAnotherDuringANotificationIsNotTold
     table.Next();
     table.Next();
 
-    EXPECT_EQ(first.Events, Events{"Scrolled"});
+    // The second Next moves nothing but reaches the end mark: told again.
+    EXPECT_EQ(first.Events, (Events{"Scrolled", "Scrolled"}));
     EXPECT_TRUE(victim.Events.empty());
 }
 

@@ -126,7 +126,7 @@ TEST_F(ReadAheadOpen, OpenReadsOneBatchWithTheFirstRowCurrent)
     table.Next(); // past the rows read: the next batch comes first
     EXPECT_EQ(CurrentCode(table), "C");
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(observer.Events, (std::set<std::string>{"Scrolled", "RowsAdded 2"}));
+    EXPECT_EQ(observer.Events, (std::vector<std::string>{"Scrolled", "RowsAdded 2", "Scrolled"}));
 
     table.ReadMoreRows(); // the grid scrolled to its end
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
@@ -142,6 +142,31 @@ TEST_F(ReadAheadOpen, NoRowsAreReadWhileANewRowIsPending)
     table.Append();
     table.ReadMoreRows();
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", ""})); // the pending row stays last
+}
+
+// Another program's rows, met while only the first keys are read: the current row is
+// found again by its key, the rows shown stay the table's first rows, and the end is
+// not marked while rows past the ones read are left.
+TEST_F(ReadAheadOpen, RefreshReadsAgainThroughTheCurrentRow)
+{
+    AddCodes({"A", "C", "E", "G", "I"});
+    Dataset table("TableUser", "user.db", 3000, 2);
+    table.Open();
+    table.Next();
+    table.Next(); // E, four keys read
+    ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm'), ('D', 'p', 'm'), ('K', 'p', 'm')");
+    EXPECT_TRUE(table.Refresh());
+    EXPECT_EQ(CurrentCode(table), "E");
+    std::vector<std::string> shown = ShownCodes(table);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 4),
+              (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_FALSE(table.AllRowsRead());
+    EXPECT_FALSE(table.Eof());
+
+    table.Last();
+    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E", "G", "I", "K"}));
+    EXPECT_EQ(CurrentCode(table), "K");
 }
 
 } // namespace

@@ -44,4 +44,27 @@ TEST(KeyList, KeepsKeysWhenErasedBytesAreReclaimed)
     EXPECT_EQ(Contents(keys), expected);
 }
 
+// A refresh compares the list read afresh with the one shown: equal keys in equal
+// order, whatever order they were placed in or erased.
+TEST(KeyList, EqualMeansTheSameKeysInTheSameOrder)
+{
+    KeyList placed, appended;
+    for (std::string key : {"c", "a", "b", "x"})
+        placed.Place(key);
+    placed.Erase(placed.Find("x").value());
+    for (std::string key : {"a", "b", "c"})
+        appended.Append(key);
+    EXPECT_TRUE(placed == appended);
+
+    KeyList longer = appended, other = appended, shorter;
+    longer.Append("d");
+    other.Erase(2);
+    other.Place("C");
+    shorter.Append("a");
+    EXPECT_FALSE(placed == longer);
+    EXPECT_FALSE(placed == other);
+    EXPECT_FALSE(placed == shorter);
+    EXPECT_FALSE(placed == KeyList());
+}
+
 } // namespace

@@ -47,10 +47,10 @@ protected:
 
 TEST_P(CodePageRead, TextComesOutAsTheCharactersTheCodePageMeans)
 {
-    PxTableSpec spec{
+    PxTableSpec layout{
         UserFields(), {{std::string("A1"), GetParam().Stored, std::string("m")}}, GetParam().CodePage};
-    spec.Rows.push_back({GetParam().Stored, std::string("p"), GetParam().Stored});
-    WriteParadoxTable("user.db", spec);
+    layout.Rows.push_back({GetParam().Stored, std::string("p"), GetParam().Stored});
+    WriteParadoxTable("user.db", layout);
 
     ParadoxTable table = ReadParadoxTable("user.db", "user.db");
 
@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Paradox, CodePageRead, ::testing::ValuesIn(CodePageCase
 TEST(ParadoxRead, DeletedRecordsAreSkippedAndTheirLeftoverBytesIgnored)
 {
     TempWorkDir dir;
-    PxTableSpec spec{UserFields(), {}, 1254, {1, 3}};
+    PxTableSpec layout{UserFields(), {}, 1254, {1, 3}};
     for (const char* code : {"K0", "K1", "K2", "K3", "K4"})
-        spec.Rows.push_back({std::string(code), std::string("p"), std::string("m")});
-    WriteParadoxTable("user.db", spec);
+        layout.Rows.push_back({std::string(code), std::string("p"), std::string("m")});
+    WriteParadoxTable("user.db", layout);
 
     ParadoxTable table = ReadParadoxTable("user.db", "user.db");
 
@@ -89,12 +89,12 @@ TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
     fields.push_back({"SAAT", 0x14, 4});     // time
     fields.push_back({"KOD", 0x18, 4});      // bytes
     constexpr long long Jan1st2000 = 730120; // days counted from 1 January of year 1 as day 1
-    PxTableSpec spec{fields,
+    PxTableSpec layout{fields,
                      {{std::string("A"), std::string("p"), std::string("m"), -7LL, 123456LL, Jan1st2000, 2.5,
                        1LL, (13 * 3600 + 5 * 60 + 9) * 1000LL, std::string("\x01\x02\x00\x04", 4)},
                       {std::string("B"), std::string("p"), std::string("m")}},
                      1254};
-    WriteParadoxTable("user.db", spec);
+    WriteParadoxTable("user.db", layout);
 
     ParadoxTable table = ReadParadoxTable("user.db", "user.db");
 

@@ -137,10 +137,10 @@ TEST_F(Conversion, EmptyOptionalFieldsBecomeEmptyText)
 
 TEST_F(Conversion, DeletedRecordsAreNotConverted)
 {
-    PxTableSpec spec{UserFields(), {}, 1254, {0, 2}};
+    PxTableSpec layout{UserFields(), {}, 1254, {0, 2}};
     for (const char* code : {"K0", "K1", "K2", "K3"})
-        spec.Rows.push_back({std::string(code), std::string("p") + code, std::string("m")});
-    WriteParadoxTable("user.db", spec);
+        layout.Rows.push_back({std::string(code), std::string("p") + code, std::string("m")});
+    WriteParadoxTable("user.db", layout);
 
     ConversionResult result = ConvertUserTable("user.db");
 
@@ -194,10 +194,10 @@ struct Refusal {
 
 PxTableSpec WithCodes(std::vector<std::string> codes)
 {
-    PxTableSpec spec{UserFields(), {}, 1254};
+    PxTableSpec layout{UserFields(), {}, 1254};
     for (std::string& code : codes)
-        spec.Rows.push_back({code.empty() ? PxCell{} : PxCell{code}, std::string("p"), std::string("m")});
-    return spec;
+        layout.Rows.push_back({code.empty() ? PxCell{} : PxCell{code}, std::string("p"), std::string("m")});
+    return layout;
 }
 
 const Refusal Refusals[] = {
@@ -252,16 +252,23 @@ const Refusal Refusals[] = {
      "user.db eksik ya da bozuk: SAYAC alanının uzunluğu geçersiz."},
     {"UnknownCodePage",
      [] {
-         PxTableSpec spec = WithCodes({"A"});
-         spec.CodePage = 866;
-         WriteParadoxTable("user.db", spec);
+         PxTableSpec layout = WithCodes({"A"});
+         layout.CodePage = 866;
+         WriteParadoxTable("user.db", layout);
      },
      "user.db 866 kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (1254, 857, 1252, 850, 437)."},
+    {"NoCodePage",
+     [] {
+         PxTableSpec layout = WithCodes({"A"});
+         layout.CodePage = 0; // as Paradox 3 tables, which have no place for one
+         WriteParadoxTable("user.db", layout);
+     },
+     "user.db başlığında kod sayfası yazılı değil; metinler doğru okunamaz."},
     {"ByteWithoutCharacter",
      [] {
-         PxTableSpec spec = WithCodes({"A", "B"});
-         spec.Rows[1][1] = std::string("x\x81y");
-         WriteParadoxTable("user.db", spec);
+         PxTableSpec layout = WithCodes({"A", "B"});
+         layout.Rows[1][1] = std::string("x\x81y");
+         WriteParadoxTable("user.db", layout);
      },
      "user.db 2. kayıt, EDISIFRESI alanında 1254 kod sayfasında karşılığı olmayan bir bayt var (0x81)."},
     {"UserFieldMissing",

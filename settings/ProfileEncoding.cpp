@@ -1,0 +1,148 @@
+#include "ProfileEncoding.h"
+
+#include "CodePage1254.h"
+#include "SettingsError.h"
+#include "UnicodeText.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LEMark = "\xFF\xFE";
+
+bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+char32_t unitAt(std::string_view bytes, std::size_t i)
+{
+    return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+}
+
+// A pair becomes its character; half a pair stays a code point of its own.
+std::string utf16LEToText(std::string_view bytes)
+{
+    if (bytes.size() % 2 != 0)
+        throw SettingsError("It is marked as UTF-16 text, but its length is odd (" +
+                            std::to_string(bytes.size() + 2) + " bytes), so it may have been cut short");
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t unit = unitAt(bytes, i);
+        if (isHighSurrogate(unit) && i + 3 < bytes.size() && isLowSurrogate(unitAt(bytes, i + 2))) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(bytes, i + 2) - 0xDC00);
+            i += 2;
+        }
+        UnicodeText::AppendUtf8(text, unit);
+    }
+    return text;
+}
+
+void appendUnit(std::string& out, char32_t unit)
+{
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
+}
+
+std::string textToUtf16LE(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    while (!text.empty()) {
+        auto decoded = UnicodeText::DecodeUtf8(text);
+        if (!decoded) // the text came from a UTF-16 file or from the code page: never
+            throw std::logic_error("settings text is not UTF-8");
+        char32_t c = decoded->Character;
+        if (c >= 0x10000) {
+            appendUnit(bytes, 0xD800 + ((c - 0x10000) >> 10));
+            appendUnit(bytes, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        else {
+            appendUnit(bytes, c);
+        }
+        text.remove_prefix(decoded->Length);
+    }
+    return bytes;
+}
+
+// The character itself where it can be shown, then its code: "Ж" (U+0416).
+std::string describe(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    bool visible = c >= 0x20 && !(c >= 0x7F && c < 0xA0) && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!visible)
+        return code;
+    std::string shown = "\"";
+    UnicodeText::AppendUtf8(shown, c);
+    return shown + "\" (" + code + ")";
+}
+
+} // namespace
+
+ProfileText DecodeProfileFile(std::string bytes)
+{
+    std::string_view view = bytes;
+    if (view.starts_with(Utf16LEMark))
+        return {ProfileEncoding::Utf16LE, utf16LEToText(view.substr(Utf16LEMark.size()))};
+    if (view.starts_with(Utf8Mark))
+        return {ProfileEncoding::Utf8, bytes.substr(Utf8Mark.size())};
+    return {ProfileEncoding::Windows1254, std::move(bytes)};
+}
+
+std::string EncodeProfileFile(const ProfileText& text)
+{
+    switch (text.Encoding) {
+    case ProfileEncoding::Utf16LE:
+        return std::string(Utf16LEMark) + textToUtf16LE(text.Text);
+    case ProfileEncoding::Utf8:
+        return std::string(Utf8Mark) + text.Text;
+    case ProfileEncoding::Windows1254:
+        break;
+    }
+    return text.Text;
+}
+
+AnsiValue ValueToAnsi(ProfileEncoding encoding, std::string_view text)
+{
+    if (encoding == ProfileEncoding::Windows1254)
+        return {std::string(text), std::nullopt};
+    AnsiValue value;
+    while (!text.empty()) {
+        auto decoded = UnicodeText::DecodeUtf8(text);
+        unsigned char byte = '?';
+        if (!decoded) {
+            if (!value.Problem)
+                value.Problem = "holds bytes that are not UTF-8 text; each reads as a question mark";
+            text.remove_prefix(1);
+        }
+        else {
+            try {
+                byte = static_cast<unsigned char>(
+                    CodePage1254::encode(std::u32string(1, decoded->Character))[0]);
+            }
+            catch (const CodePage1254::UnmappableCharacter&) {
+                if (!value.Problem)
+                    value.Problem =
+                        "holds the character " + describe(decoded->Character) +
+                        ", which the Turkish code page (Windows-1254) lacks; such a character reads "
+                        "as a question mark";
+            }
+            text.remove_prefix(decoded->Length);
+        }
+        value.Value.push_back(static_cast<char>(byte));
+    }
+    return value;
+}
+
+std::string ValueFromAnsi(ProfileEncoding encoding, std::string_view ansi)
+{
+    if (encoding == ProfileEncoding::Windows1254)
+        return std::string(ansi);
+    std::string text;
+    text.reserve(ansi.size() * 2);
+    for (char byte : ansi)
+        UnicodeText::AppendUtf8(text, CodePage1254::decode(static_cast<unsigned char>(byte)));
+    return text;
+}

@@ -1,0 +1,141 @@
+// Never replacing an update we did not merge, and the temporary files a save leaves.
+
+#include "FileSystem.h"
+#include "TempDir.h"
+#include "UntSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string TempPrefix = ".VelnorSet.ini.saving-";
+
+std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(dir)))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The check right before the rename, against writers that ignore the lock.
+struct Meanwhile {
+    const char* Name;
+    bool FileBefore;                      // whether the save found a file
+    void (*Act)(const std::string& path); // what the other writer did while the save wrote its own
+    bool Replaced;                        // whether the save may go ahead
+};
+
+const std::string Before = "[Message]\r\nMessageCounter=5\r\n";
+const std::string Theirs = "[Message]\r\nMessageCounter=6\r\n";
+const std::string Ours = "[Message]\r\nMessageCounter=5\r\nSyntaxIdentifier=UNOC\r\n";
+
+void nothing(const std::string&) {}
+void inPlace(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    std::fwrite(Theirs.data(), 1, Theirs.size(), f);
+    std::fclose(f);
+}
+void byRename(const std::string& path)
+{
+    WriteBytes(path + ".theirs", Theirs);
+    fs::rename(PathFromUtf8(path + ".theirs"), PathFromUtf8(path));
+}
+void sameBytesByRename(const std::string& path)
+{
+    WriteBytes(path + ".theirs", Before);
+    fs::rename(PathFromUtf8(path + ".theirs"), PathFromUtf8(path));
+}
+void removed(const std::string& path) { fs::remove(PathFromUtf8(path)); }
+void created(const std::string& path) { WriteBytes(path, Theirs); }
+
+class ReplaceCheck : public ::testing::TestWithParam<Meanwhile> {};
+
+TEST_P(ReplaceCheck, ReplacesOnlyWhatWasMerged)
+{
+    const Meanwhile& m = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    if (m.FileBefore)
+        WriteBytes(path, Before);
+    std::optional<std::string> expected;
+    if (m.FileBefore)
+        expected = Before;
+    bool done = false;
+    std::optional<std::string> after;
+    {
+        ReplacementFile replacement(path, Ours);
+        m.Act(path);
+        after = fs::exists(PathFromUtf8(path)) ? std::optional(ReadBytes(path)) : std::nullopt;
+        done = replacement.replaceIfUnchanged(expected);
+    }
+    EXPECT_EQ(done, m.Replaced);
+    if (m.Replaced)
+        EXPECT_EQ(ReadBytes(path), Ours);
+    else if (after)
+        EXPECT_EQ(ReadBytes(path), *after) << "an update we did not merge was replaced";
+    else
+        EXPECT_FALSE(fs::exists(PathFromUtf8(path))) << "a file was created where the save expected one";
+    std::vector<std::string> left = namesIn(dir.path());
+    EXPECT_EQ(left,
+              after || m.Replaced ? std::vector<std::string>{"VelnorSet.ini"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ReplaceCheck,
+                         ::testing::Values(Meanwhile{"Untouched", true, nothing, true},
+                                           Meanwhile{"ChangedInPlace", true, inPlace, false},
+                                           Meanwhile{"ReplacedByRename", true, byRename, false},
+                                           Meanwhile{"ReplacedBySameBytes", true, sameBytesByRename, true},
+                                           Meanwhile{"Removed", true, removed, false},
+                                           Meanwhile{"CreatedWhereNoneWas", false, created, false},
+                                           Meanwhile{"StillNoFile", false, nothing, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TemporaryFiles, SaveRemovesATemporaryFileOfOursThatNoSaveHolds)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    WriteBytes(dir.file(TempPrefix + "a1B2c3"), "half of a killed save");
+    TVelnorSettings s(path);
+    s.Load();
+    s.Save();
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"});
+}
+
+// Files of other programs and of other names are never touched, whatever they hold.
+class OtherFilesBeside : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherFilesBeside, AreNeverTouched)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    const std::string other = dir.file(GetParam());
+    WriteBytes(other, "not ours");
+    TVelnorSettings s(path);
+    s.Load();
+    s.Save();
+    EXPECT_EQ(ReadBytes(other), "not ours");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OtherFilesBeside,
+                         ::testing::Values(".VelnorSet.ini.swp", ".VelnorSet.ini.backup",
+                                           ".VelnorSet.ini.a1B2c3", "VelnorSet.ini~",
+                                           ".VelnorSet.ini.saving-a1B2c", ".VelnorSet.ini.saving-a1B2c3d",
+                                           ".VelnorSet.ini.saving-a1B2-3", "VelnorSet.ini.saving-a1B2c3",
+                                           ".Other.ini.saving-a1B2c3", ".velnorset.ini.saving-a1B2c3"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+} // namespace

@@ -1,0 +1,272 @@
+// The settings file shared with the transfer program: the writers' lock, never replacing
+// an update we did not merge, and no temporary files left behind.
+
+#include "FileSystem.h"
+#include "SettingsError.h"
+#include "TempDir.h"
+#include "UntSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string TempPrefix = ".VelnorSet.ini.saving-";
+
+std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Another writer that follows the convention: holds the exclusive lock on the file
+// while the test acts as that program.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path) : Fd(::open(path.c_str(), O_RDWR | O_CLOEXEC))
+    {
+        if (Fd < 0 || ::flock(Fd, LOCK_EX) != 0)
+            ADD_FAILURE() << "cannot lock " << path;
+    }
+    ~LockHolder() { release(); }
+    // Rewrites the file in place through the locked descriptor.
+    void rewriteInPlace(const std::string& bytes)
+    {
+        EXPECT_EQ(::pwrite(Fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(::ftruncate(Fd, static_cast<off_t>(bytes.size())), 0);
+    }
+    void release()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+    }
+
+private:
+    int Fd;
+};
+
+class SharedFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.file("VelnorSet.ini");
+        TVelnorSettings create(path);
+        start = ReadBytes(path);
+    }
+    // The settings as the main window holds them: loaded when it opened, a new port typed.
+    std::shared_ptr<TVelnorSettings> edited(const std::string& port)
+    {
+        auto settings = std::make_shared<TVelnorSettings>(path);
+        settings->Load();
+        settings->FTPSunucuPort = port;
+        return settings;
+    }
+    std::thread saveInBackground(std::shared_ptr<TVelnorSettings> settings)
+    {
+        return std::thread([this, settings] {
+            try {
+                settings->Save();
+            }
+            catch (const SettingsError& e) {
+                saveError = e.what();
+            }
+        });
+    }
+    static void letItReachTheLock() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+    TempDir dir;
+    std::string path;
+    std::string start;
+    std::string saveError;
+};
+
+// How the other program puts its update in place while it holds the lock.
+enum class Update { InPlace, ByRename };
+
+class SaveWaitsForTheLock : public SharedFile, public ::testing::WithParamInterface<Update> {};
+
+TEST_P(SaveWaitsForTheLock, AndKeepsTheUpdateMadeUnderIt)
+{
+    const std::string advanced = replaced(start, "MessageCounter=10000", "MessageCounter=10001");
+    auto settings = edited("2121");
+    LockHolder holder(path);
+    std::thread save = saveInBackground(settings);
+    letItReachTheLock();
+    if (GetParam() == Update::InPlace) {
+        holder.rewriteInPlace(advanced);
+    }
+    else {
+        WriteBytes(dir.file("other.tmp"), advanced);
+        fs::rename(dir.file("other.tmp"), path);
+    }
+    letItReachTheLock();
+    EXPECT_EQ(ReadBytes(path), advanced) << "the save replaced the file while another writer held the lock";
+    holder.release();
+    save.join();
+    EXPECT_EQ(saveError, "");
+    EXPECT_EQ(ReadBytes(path), replaced(advanced, "FTPSunucuPort=21", "FTPSunucuPort=2121"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, SaveWaitsForTheLock, ::testing::Values(Update::InPlace, Update::ByRename),
+                         [](const auto& info) {
+                             return info.param == Update::InPlace ? "InPlace" : "ByRename";
+                         });
+
+// A reader never sees an update in place half done.
+TEST_F(SharedFile, LoadWaitsForAWriterHoldingTheLock)
+{
+    const std::string advanced = replaced(start, "MessageCounter=10000", "MessageCounter=777");
+    LockHolder holder(path);
+    holder.rewriteInPlace(start.substr(0, start.size() / 2)); // the writer is halfway through
+    int32_t counter = 0;
+    std::string gw5;
+    std::thread load([&] {
+        TVelnorSettings s(path);
+        s.Load();
+        counter = s.MessageCounter;
+        gw5 = s.FTPSunucuIp_GW5;
+    });
+    letItReachTheLock();
+    holder.rewriteInPlace(advanced);
+    holder.release();
+    load.join();
+    EXPECT_EQ(counter, 777);
+    EXPECT_EQ(gw5, "192.168.10.15");
+}
+
+TEST_F(SharedFile, SaveGivesUpOnALockThatIsNeverReleasedAndWritesNothing)
+{
+    auto settings = edited("2121");
+    LockHolder holder(path);
+    std::thread save = saveInBackground(settings);
+    save.join();
+    EXPECT_EQ(saveError,
+              "Unable to write to " + path + ": Another program keeps it locked; nothing was saved");
+    EXPECT_EQ(ReadBytes(path), start);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"});
+}
+
+// ---- Temporary files left by killed saves ----
+
+pid_t saveForever(const std::string& path)
+{
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        TVelnorSettings s(path);
+        s.Load();
+        for (int i = 0;; ++i) {
+            s.AlinacakDizin = std::to_string(i) + std::string(2000, 'a');
+            s.Save();
+        }
+    }
+    return pid;
+}
+
+bool hasOurTemp(const std::string& dir)
+{
+    for (const std::string& name : namesIn(dir)) {
+        if (name.starts_with(TempPrefix))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(SharedFile, SaveAfterAKilledSaveLeavesNoTemporaryFile)
+{
+    // A big file makes each save spend long enough between writing its temporary file and
+    // renaming it that the kill lands there.
+    WriteBytes(path, start + "[Padding]\r\n" + std::string(8 << 20, 'p') + "\r\n");
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+        pid_t child = saveForever(path);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!hasOurTemp(dir.path()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        caught = hasOurTemp(dir.path());
+    }
+    ASSERT_TRUE(caught) << "no save was killed halfway";
+    TVelnorSettings s(path);
+    s.Load();
+    s.FTPSunucuPort = "2121";
+    s.Save();
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"});
+    TVelnorSettings after(path);
+    after.Load();
+    EXPECT_EQ(after.FTPSunucuPort, "2121");
+    EXPECT_GT(fs::file_size(path), std::uintmax_t{8 << 20});
+}
+
+// A save of ours still running in another process holds its temporary file locked.
+TEST_F(SharedFile, TemporaryFileOfALiveSaveIsLeftAlone)
+{
+    const std::string live = dir.file(TempPrefix + "Zz9Yy8");
+    WriteBytes(live, "being written");
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(finish[1]);
+        int fd = ::open(live.c_str(), O_RDWR);
+        ::flock(fd, LOCK_EX);
+        char c = 0;
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(finish[0], &c, 1); // until the test is done
+        ::_exit(0);
+    }
+    ::close(finish[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    {
+        TVelnorSettings s(path);
+        s.Load();
+        s.Save();
+    }
+    EXPECT_EQ(ReadBytes(live), "being written");
+    ::close(finish[1]);
+    ::waitpid(child, nullptr, 0);
+    TVelnorSettings s(path);
+    s.Load();
+    s.Save();
+    EXPECT_FALSE(fs::exists(live)) << "left after its save died";
+}
+
+TEST(TemporaryFiles, ALinkNamedAsOursIsNotFollowedNorRemoved)
+{
+    TempDir dir;
+    const std::string path = dir.file("VelnorSet.ini");
+    WriteBytes(dir.file("precious"), "keep");
+    fs::create_symlink(dir.file("precious"), dir.file(TempPrefix + "a1B2c3"));
+    TVelnorSettings s(path);
+    s.Load();
+    s.Save();
+    EXPECT_TRUE(fs::is_symlink(dir.file(TempPrefix + "a1B2c3")));
+    EXPECT_EQ(ReadBytes(dir.file("precious")), "keep");
+}
+
+} // namespace
