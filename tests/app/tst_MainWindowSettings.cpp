@@ -2,8 +2,10 @@
 #include "FormStyle.h"
 #include "formAyarMain.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -401,6 +403,56 @@ private slots:
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QVERIFY(!ShownTable(window).Active());
+    }
+
+    // Tab from the page tabs walks the page's boxes in the form's order, then the two
+    // buttons, then back; the counter boxes are passed over.
+    void tabWalksEachPageInTheFormsOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("order");
+        auto walk = [](QStringList page) {
+            return QStringList{QStringLiteral("PageControl1")} + page +
+                   QStringList{QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2")};
+        };
+        QTest::newRow("Ayarlar") << 0 << walk({"EditTCGBAlinacakDosya", "EditFTPSunucudakiAdi"});
+        QTest::newRow("Kullanıcılar")
+            << 1 << walk({"DBGrid1", "DBNavigator1", "BitBtn3", "BitBtn4", "BitBtn5"});
+        QTest::newRow("Mesaj Ayarları")
+            << 2
+            << walk({"EditSyntaxIdentifier", "EditSyntaxVersionNumber", "EditMessageVersionNumber",
+                     "EditMessageReleaseNumber", "EditControllingAgency"});
+        QTest::newRow("Gateway Adresleri")
+            << 3
+            << walk({"EditFTPSunucuIp", "EditFTPSunucuIp_GW2", "EditFTPSunucuIp_GW3", "EditFTPSunucuIp_GW4",
+                     "EditFTPSunucuIp_GW5", "EditFTPSunucuPort"});
+        QTest::newRow("Prg.Hk.") << 4 << walk({});
+    }
+
+    void tabWalksEachPageInTheFormsOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, order);
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(page);
+        pages->setFocus();
+        QStringList walked;
+        for (int step = 0; step <= order.size(); ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            // the tab bar and the navigator's buttons are parts, named by what holds them
+            while (focused && (focused->objectName().isEmpty() || focused->objectName().startsWith("qt_")) &&
+                   focused->parentWidget())
+                focused = focused->parentWidget();
+            walked << (focused ? focused->objectName() : QStringLiteral("(none)"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(walked, order + QStringList{QStringLiteral("PageControl1")});
     }
 };
 
