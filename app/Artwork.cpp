@@ -17,9 +17,12 @@ namespace {
 
 constexpr std::pair<qreal, const char*> Scales[] = {{1, ""}, {1.5, "@1.5x"}, {2, "@2x"}};
 
+// Our pictures are PNG: with the format fixed, the reader takes its built-in handler
+// instead of loading every image-format plugin to ask each whether it knows the file.
 QImage ReadPng(const QString& path)
 {
     QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
 

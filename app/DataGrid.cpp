@@ -9,8 +9,8 @@
 #include <QPainter>
 
 #include <cmath>
-#include <map>
 #include <exception>
+#include <map>
 
 namespace {
 

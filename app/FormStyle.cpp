@@ -1,10 +1,14 @@
 #include "FormStyle.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOption>
@@ -68,6 +72,42 @@ void MakeCounterBox(QLineEdit* box)
 
 namespace {
 
+// The toolkit's cache key for a picture it loads by file name: each byte of each number
+// as two hex digits, the low one first.
+template <class Number> QString cacheKeyDigits(Number value)
+{
+    static const char digits[] = "0123456789abcdef";
+    QString text;
+    for (std::size_t i = 0; i < sizeof(Number); ++i) {
+        auto byte = static_cast<unsigned>((value >> (8 * i)) & 0xff);
+        text += QLatin1Char(digits[byte & 0xf]);
+        text += QLatin1Char(digits[byte >> 4]);
+    }
+    return text;
+}
+
+// The base style reads its group-box frame by file name, and an image read by file name
+// loads every image-format plugin to ask each whether it knows the file. Read here with
+// the built-in PNG reader and left in the pixmap cache under the name the style looks
+// for, it is found there. Were the name ever different, the style reads it as before.
+void cacheStylePicture(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return;
+    QString key = QLatin1String("qt_pixmap") + info.absoluteFilePath() +
+                  cacheKeyDigits(static_cast<quint32>(info.lastModified().toSecsSinceEpoch())) +
+                  cacheKeyDigits(static_cast<quint64>(info.size())) + cacheKeyDigits(quint32{0});
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+}
+
 class VelnorStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -88,6 +128,9 @@ public:
             painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
             return;
         }
+        if (element == PE_FrameGroupBox)
+            cacheStylePicture(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -5,18 +5,22 @@
 #include "Boxes.h"
 #include "ErrorGuard.h"
 #include "FormStyle.h"
+#include "MainPages.h"
 #include "SettingsFileWatch.h"
 #include "TableFollower.h"
 #include "UntSettings.h"
 #include "UserTableOffer.h"
 #include "formKullaniciGir.h"
+#include "ui_PageUsers.h"
 #include "ui_formAyarMain.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <array>
@@ -30,33 +34,42 @@ namespace {
 // The sixteen boxes in the file's order. A text box has the label that names it to
 // the operator and is saved; a counter box is the transfer program's, shown only.
 struct SettingBox {
-    QLineEdit* Ui::TfrmAyarMain::*Box;
-    QLabel* Ui::TfrmAyarMain::*Label = nullptr;
+    const char* Box;
+    MainPages::Page Page;
+    const char* Label = nullptr;
     std::string TVelnorSettings::*Text = nullptr;
     int32_t TVelnorSettings::*Counter = nullptr;
 };
 
-using Form = Ui::TfrmAyarMain;
 using Settings = TVelnorSettings;
+constexpr auto Folders = MainPages::Folders;
+constexpr auto Message = MainPages::Message;
+constexpr auto Gateways = MainPages::Gateways;
 
 const std::array<SettingBox, 16> SettingBoxes = {{
-    {&Form::EditFTPSunucuIp, &Form::Label10, &Settings::FTPSunucuIp},
-    {&Form::EditFTPSunucuIp_GW2, &Form::Label18, &Settings::FTPSunucuIp_GW2},
-    {&Form::EditFTPSunucuIp_GW3, &Form::Label19, &Settings::FTPSunucuIp_GW3},
-    {&Form::EditFTPSunucuIp_GW4, &Form::Label20, &Settings::FTPSunucuIp_GW4},
-    {&Form::EditFTPSunucuIp_GW5, &Form::Label21, &Settings::FTPSunucuIp_GW5},
-    {&Form::EditFTPSunucuPort, &Form::Label7, &Settings::FTPSunucuPort},
-    {&Form::EditTCGBAlinacakDosya, &Form::Label4, &Settings::AlinacakDizin},
-    {&Form::EditFTPSunucudakiAdi, &Form::Label11, &Settings::GonderilecekDizin},
-    {&Form::EditMessageCounter, nullptr, nullptr, &Settings::MessageCounter},
-    {&Form::EditSyntaxIdentifier, &Form::Label3, &Settings::SyntaxIdentifier},
-    {&Form::EditSyntaxVersionNumber, &Form::Label8, &Settings::SyntaxVersionNumber},
-    {&Form::EditMessageVersionNumber, &Form::Label9, &Settings::MessageVersionNumber},
-    {&Form::EditMessageReleaseNumber, &Form::Label14, &Settings::MessageReleaseNumber},
-    {&Form::EditControllingAgency, &Form::Label15, &Settings::ControllingAgency},
-    {&Form::EditOutgoingFileCounter, nullptr, nullptr, &Settings::OutgoingFileCounter},
-    {&Form::EditIncomingFileCounter, nullptr, nullptr, &Settings::IncomingFileCounter},
+    {"EditFTPSunucuIp", Gateways, "Label10", &Settings::FTPSunucuIp},
+    {"EditFTPSunucuIp_GW2", Gateways, "Label18", &Settings::FTPSunucuIp_GW2},
+    {"EditFTPSunucuIp_GW3", Gateways, "Label19", &Settings::FTPSunucuIp_GW3},
+    {"EditFTPSunucuIp_GW4", Gateways, "Label20", &Settings::FTPSunucuIp_GW4},
+    {"EditFTPSunucuIp_GW5", Gateways, "Label21", &Settings::FTPSunucuIp_GW5},
+    {"EditFTPSunucuPort", Gateways, "Label7", &Settings::FTPSunucuPort},
+    {"EditTCGBAlinacakDosya", Folders, "Label4", &Settings::AlinacakDizin},
+    {"EditFTPSunucudakiAdi", Folders, "Label11", &Settings::GonderilecekDizin},
+    {"EditMessageCounter", Message, nullptr, nullptr, &Settings::MessageCounter},
+    {"EditSyntaxIdentifier", Message, "Label3", &Settings::SyntaxIdentifier},
+    {"EditSyntaxVersionNumber", Message, "Label8", &Settings::SyntaxVersionNumber},
+    {"EditMessageVersionNumber", Message, "Label9", &Settings::MessageVersionNumber},
+    {"EditMessageReleaseNumber", Message, "Label14", &Settings::MessageReleaseNumber},
+    {"EditControllingAgency", Message, "Label15", &Settings::ControllingAgency},
+    {"EditOutgoingFileCounter", Message, nullptr, nullptr, &Settings::OutgoingFileCounter},
+    {"EditIncomingFileCounter", Message, nullptr, nullptr, &Settings::IncomingFileCounter},
 }};
+
+// Nothing while the box's page is not built.
+template <class Control> Control* named(const QWidget& form, const char* name)
+{
+    return form.findChild<Control*>(QLatin1String(name));
+}
 
 QString boxName(const QLabel* label)
 {
@@ -95,10 +108,11 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     InitResources();
     ApplyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
     ui->setupUi(this);
+    Pages = std::make_unique<MainPages>(ui->PageControl1, [this](MainPages::Page page) { pageBuilt(page); });
     setUpControls();
     addStatusNotice();
-    bindUsersPage();
     connectButtons();
+    Pages->build(static_cast<MainPages::Page>(ui->PageControl1->currentIndex()));
     Guarded([this] { FormCreate(); });
     watchSettingsFile();
     new TableFollower(&TableUser, this);
@@ -112,28 +126,47 @@ void TfrmAyarMain::setUpControls()
     // The pictures at the screen's scale; the glyphs are read when first painted.
     setWindowIcon(ArtworkIcon(QStringLiteral("icon"), {32, 32}));
     ui->Image2->setPixmap(Artwork(QStringLiteral("banner"), devicePixelRatioF()));
-    for (auto [button, glyph] :
-         {std::pair{ui->BitBtn1, "save"}, std::pair{ui->BitBtn2, "close"}, std::pair{ui->BitBtn3, "new"},
-          std::pair{ui->BitBtn4, "edit"}, std::pair{ui->BitBtn5, "delete"}})
-        button->setIcon(ArtworkIcon(QLatin1String(glyph), {16, 16}));
-    for (QLabel* label : {ui->Label1, ui->Label12, ui->Label13, ui->Label22}) {
-        QFont font = label->font();
-        font.setPixelSize(15);
-        label->setFont(font);
-    }
+    ui->BitBtn1->setIcon(ArtworkIcon(QStringLiteral("save"), {16, 16}));
+    ui->BitBtn2->setIcon(ArtworkIcon(QStringLiteral("close"), {16, 16}));
     SetFixedDialogFrame(this, Qt::Window);
-    for (const SettingBox& b : SettingBoxes) {
-        QLineEdit* box = ui.get()->*b.Box;
+    // The About page's lines are a larger serif italic; the page has it before its
+    // labels exist, so they are made in it.
+    QFont about(QStringLiteral("Times New Roman"));
+    about.setItalic(true);
+    about.setPixelSize(15);
+    ui->TabSheet5->setFont(about);
+}
+
+void TfrmAyarMain::pageBuilt(MainPages::Page page)
+{
+    if (page == MainPages::Users)
+        setUpUsersPage();
+    for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
+        const SettingBox& b = SettingBoxes[i];
+        if (b.Page != page)
+            continue;
+        auto* box = named<QLineEdit>(*this, b.Box);
         if (b.Counter)
             MakeCounterBox(box);
         else
             box->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
+        box->setText(KeptTexts[i]);
     }
+}
+
+// Until its page is built a box's text waits here, and the box takes it when it is made.
+void TfrmAyarMain::setBoxText(std::size_t index, const QString& text)
+{
+    if (auto* box = named<QLineEdit>(*this, SettingBoxes[index].Box))
+        box->setText(text);
+    else
+        KeptTexts[index] = text;
 }
 
 void TfrmAyarMain::addStatusNotice()
 {
-    auto* notice = new QLabel(QStringLiteral("© Morvast Yazılım — Velnor EDI aktarım ayarları"));
+    auto* notice =
+        new QLabel(QStringLiteral("© Morvast Yazılım — Velnor EDI aktarım ayarları"), ui->StatusBar1);
     // The bar keeps 3 pixels for its top line; a bevel around the text would clip it.
     notice->setContentsMargins(3, 0, 3, 0);
     ui->StatusBar1->setContentsMargins(0, 0, 0, 0);
@@ -141,26 +174,33 @@ void TfrmAyarMain::addStatusNotice()
     ui->StatusBar1->addWidget(notice, 1);
 }
 
-void TfrmAyarMain::bindUsersPage()
+void TfrmAyarMain::setUpUsersPage()
 {
-    DataSource1.setObjectName(QStringLiteral("DataSource1"));
-    ui->DBGrid1->SetDataSource(&DataSource1);
-    ui->DBGrid1->SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
-    ui->DBNavigator1->SetDataSource(&DataSource1);
+    Ui::PageUsers& page = *Pages->users();
+    for (auto [button, glyph] :
+         {std::pair{page.BitBtn3, "new"}, std::pair{page.BitBtn4, "edit"}, std::pair{page.BitBtn5, "delete"}})
+        button->setIcon(ArtworkIcon(QLatin1String(glyph), {16, 16}));
+    page.DBGrid1->SetDataSource(&DataSource1);
+    page.DBGrid1->SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+    page.DBNavigator1->SetDataSource(&DataSource1);
+    connectClicks({{page.BitBtn3, &TfrmAyarMain::BitBtn3Click},
+                   {page.BitBtn4, &TfrmAyarMain::BitBtn4Click},
+                   {page.BitBtn5, &TfrmAyarMain::BitBtn5Click}});
+    connect(page.DBGrid1, &DataGrid::DblClick, this, [this] { Guarded([this] { BitBtn4Click(); }); });
 }
 
 void TfrmAyarMain::connectButtons()
 {
-    using Handler = void (TfrmAyarMain::*)();
-    const std::pair<QPushButton*, Handler> clicks[] = {{ui->BitBtn1, &TfrmAyarMain::BitBtn1Click},
-                                                       {ui->BitBtn2, &TfrmAyarMain::BitBtn2Click},
-                                                       {ui->BitBtn3, &TfrmAyarMain::BitBtn3Click},
-                                                       {ui->BitBtn4, &TfrmAyarMain::BitBtn4Click},
-                                                       {ui->BitBtn5, &TfrmAyarMain::BitBtn5Click}};
+    DataSource1.setObjectName(QStringLiteral("DataSource1"));
+    connectClicks({{ui->BitBtn1, &TfrmAyarMain::BitBtn1Click}, {ui->BitBtn2, &TfrmAyarMain::BitBtn2Click}});
+}
+
+void TfrmAyarMain::connectClicks(
+    std::initializer_list<std::pair<QPushButton*, void (TfrmAyarMain::*)()>> clicks)
+{
     for (auto [button, handler] : clicks)
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { Guarded([&] { (this->*handler)(); }); });
-    connect(ui->DBGrid1, &DataGrid::DblClick, this, [this] { Guarded([this] { BitBtn4Click(); }); });
 }
 
 void TfrmAyarMain::watchSettingsFile()
@@ -182,9 +222,10 @@ void TfrmAyarMain::fillSettings()
 {
     TVelnorSettings settings(localPath(SettingsPath));
     settings.Load();
-    for (const SettingBox& b : SettingBoxes)
-        (ui.get()->*b.Box)
-            ->setText(b.Text ? FromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
+    for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
+        const SettingBox& b = SettingBoxes[i];
+        setBoxText(i, b.Text ? FromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
+    }
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
     ReportLoadProblems(settings.LoadProblems);
 }
@@ -200,9 +241,9 @@ void TfrmAyarMain::followCounters()
     // and the file coming back is another change to follow.
     if (!settings.LoadProblems.empty() || !QFileInfo(SettingsPath).isFile())
         return;
-    for (const SettingBox& b : SettingBoxes)
-        if (b.Counter)
-            (ui.get()->*b.Box)->setText(QString::number(settings.*b.Counter));
+    for (std::size_t i = 0; i < SettingBoxes.size(); ++i)
+        if (SettingBoxes[i].Counter)
+            setBoxText(i, QString::number(settings.*SettingBoxes[i].Counter));
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
 }
 
@@ -210,11 +251,14 @@ void TfrmAyarMain::BitBtn1Click()
 {
     if (!Boxes::Confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
         return;
+    // Every page's boxes are saved, shown or not; a page never shown gets its boxes now.
+    Pages->buildAll();
     // Every box is converted before the file is touched, so a refused box writes nothing.
     std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
     for (const SettingBox& b : SettingBoxes)
         if (b.Text)
-            values.emplace_back(b.Text, ToAnsi((ui.get()->*b.Box)->text(), boxName(ui.get()->*b.Label)));
+            values.emplace_back(b.Text, ToAnsi(named<QLineEdit>(*this, b.Box)->text(),
+                                               boxName(named<QLabel>(*this, b.Label))));
     TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
     for (auto& [field, value] : values)
         settings.*field = std::move(value);

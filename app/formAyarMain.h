@@ -2,11 +2,18 @@
 
 #include "DataSource.h"
 #include "Dataset.h"
+#include "MainPages.h"
 #include "UntSettings.h"
 
+#include <QString>
 #include <QWidget>
 
+#include <array>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+
+class QPushButton;
 
 namespace Ui {
 class TfrmAyarMain;
@@ -35,8 +42,11 @@ protected:
 private:
     void setUpControls();
     void addStatusNotice();
-    void bindUsersPage();
     void connectButtons();
+    void connectClicks(std::initializer_list<std::pair<QPushButton*, void (TfrmAyarMain::*)()>> clicks);
+    void pageBuilt(MainPages::Page page);
+    void setUpUsersPage();
+    void setBoxText(std::size_t index, const QString& text);
     void watchSettingsFile();
     void fillSettings();
     void followCounters();
@@ -49,5 +59,7 @@ private:
     QString SettingsPath;
     // The counters the boxes show: a settings file that vanished is recreated with them.
     TCounters ShownCounters;
+    std::array<QString, 16> KeptTexts; // the settings boxes' texts while their pages are not built
     std::unique_ptr<Ui::TfrmAyarMain> ui;
+    std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QTabWidget>
 
 #include <string>
 
@@ -63,11 +64,30 @@ inline void SetFileBytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A control of the main window, its page shown first when it was never shown (a page's
+// controls are made then); the page the operator was on is shown again afterwards.
+template <class Control> Control* OnItsPage(const QWidget& window, const QString& name)
+{
+    if (auto* control = window.findChild<Control*>(name))
+        return control;
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    if (!pages)
+        return nullptr;
+    int shown = pages->currentIndex();
+    Control* found = nullptr;
+    for (int page = 0; page < pages->count() && !found; ++page) {
+        pages->setCurrentIndex(page);
+        found = window.findChild<Control*>(name);
+    }
+    pages->setCurrentIndex(shown);
+    return found;
+}
+
 // The user table a window's grid shows: the window keeps its table to itself, so
 // tests reach it the way the grid does.
 inline Dataset& ShownTable(const QWidget& window)
 {
-    return *window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->Data();
+    return *OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"))->Data();
 }
 
 // Checks the grid's model at once and on every change it signals, as Qt checks its
@@ -75,7 +95,7 @@ inline Dataset& ShownTable(const QWidget& window)
 class CheckedGrid {
 public:
     explicit CheckedGrid(const QWidget& window)
-        : Tester(window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->model(),
+        : Tester(OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"))->model(),
                  QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
     }

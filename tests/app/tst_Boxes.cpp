@@ -95,7 +95,7 @@ private slots:
         TfrmAyarMain window(place.SettingsPath());
         SeenBox seen;
         seen.WatchFor();
-        window.findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
+        OnItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();
         QVERIFY(seen.Seen);
         QCOMPARE(seen.LabelFormat, Qt::PlainText);
         QCOMPARE(seen.LabelText, QStringLiteral("<h1>BIG</h1> EDI kodunu silmek istiyor musunuz?"));

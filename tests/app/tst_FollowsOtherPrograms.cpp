@@ -4,6 +4,7 @@
 #include "DataEdit.h"
 #include "DataGrid.h"
 #include "FormStyle.h"
+#include "SettingsFileWatch.h"
 #include "formAyarMain.h"
 #include "formKullaniciGir.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -23,7 +25,7 @@ namespace {
 
 QLineEdit* Box(QWidget& window, const char* name)
 {
-    auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    auto* box = OnItsPage<QLineEdit>(window, QString::fromLatin1(name));
     if (!box)
         qFatal("no box %s", name);
     return box;
@@ -66,7 +68,7 @@ void RewriteInPlace(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-DataGrid* Grid(QWidget& window) { return window.findChild<DataGrid*>(QStringLiteral("DBGrid1")); }
+DataGrid* Grid(QWidget& window) { return OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1")); }
 
 // What the grid shows, top to bottom, with the row it marks as current after a "*".
 QStringList GridRows(QWidget& window)
@@ -160,6 +162,22 @@ private slots:
         QVERIFY(boxes.Shown.isEmpty());
     }
 
+    // The counters' page is made when first shown; what the file said meanwhile is what it shows.
+    void counterBoxesFollowTheFileBeforeTheirPageIsShown()
+    {
+        Workplace place;
+        SetFileBytes(place.SettingsPath(), FileWithCounters(10000, 101, 101));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditMessageCounter")));
+        QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::Changed);
+        ReplaceByRename(place.SettingsPath(), FileWithCounters(10001, 102, 103));
+        QTRY_VERIFY(followed.count() > 0);
+        QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditMessageCounter")));
+        QCOMPARE(Counters(window), (QStringList{"10001", "102", "103"}));
+    }
+
     // A file that goes away is not brought back by following it, and the counters last
     // read stay on show rather than the start values.
     void vanishedFileKeepsTheCountersAndIsNotCreated()
@@ -243,7 +261,7 @@ private slots:
                                  QString::fromLatin1(text));
             dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         });
-        window.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+        OnItsPage<QPushButton>(window, QStringLiteral("BitBtn3"))->click();
         QVERIFY(acted);
         QCOMPARE(whileOpen, (QStringList{"A", "*"}));
         QTRY_COMPARE(GridRows(window), (QStringList{"A", "B", "*Z"}));
@@ -288,7 +306,7 @@ private slots:
             QTest::qWait(HeldBackMs);
         };
         answers.Watch();
-        window.findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
+        OnItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();
         QCOMPARE(answers.Texts.size(), 2);
         QCOMPARE(answers.Texts[0], QStringLiteral("C EDI kodunu silmek istiyor musunuz?"));
         QCOMPARE(answers.Texts[1],

@@ -21,7 +21,7 @@ const QByteArray Fixture = [] {
 
 QLineEdit* Box(QWidget& window, const char* name)
 {
-    auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    auto* box = OnItsPage<QLineEdit>(window, QString::fromLatin1(name));
     if (!box)
         qFatal("no box %s", name);
     return box;
@@ -403,6 +403,64 @@ private slots:
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QVERIFY(!ShownTable(window).Active());
+    }
+
+    // Pages are made when first shown; Save still writes what every page holds, as if
+    // the operator had looked at each one.
+    void pagesNeverShownAreSavedAsShown()
+    {
+        QByteArray saved[2];
+        for (bool visitEveryPage : {false, true}) {
+            Workplace place;
+            SetFileBytes(place.SettingsPath(), Fixture);
+            BoxRecorder boxes;
+            boxes.Answers = {true};
+            TfrmAyarMain window(place.SettingsPath());
+            window.show();
+            auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            if (visitEveryPage)
+                for (int page = pages->count() - 1; page >= 0; --page)
+                    pages->setCurrentIndex(page);
+            else
+                QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditSyntaxIdentifier")));
+            window.findChild<QLineEdit*>(QStringLiteral("EditTCGBAlinacakDosya"))->setText("/in/");
+            Click(window, "BitBtn1");
+            QCOMPARE(boxes.Texts(), (QStringList{"Bilgiler kaydedilsin mi?", "Bilgiler kaydedildi..."}));
+            saved[visitEveryPage] = FileBytes(place.SettingsPath());
+        }
+        QCOMPARE(saved[false], saved[true]);
+        QVERIFY(saved[false].contains("AlinacakDizin=/in/"));
+    }
+
+    // Every control is made in the window's font: none is told of a font change (and laid
+    // out again), neither at start nor when its page is first shown.
+    void controlsAreMadeInTheirFont()
+    {
+        struct FontChanges : QObject {
+            QStringList Told;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                // A widget is told its font while it is being made (still a bare QWidget then,
+                // and empty): that costs nothing. Told later, it lays its contents out again.
+                auto* widget = qobject_cast<QWidget*>(watched);
+                bool bare = widget && QLatin1String(widget->metaObject()->className()) == "QWidget" &&
+                            widget->findChildren<QWidget*>().isEmpty();
+                if (event->type() == QEvent::FontChange && widget && !bare && widget->parentWidget())
+                    Told << QString::fromLatin1(widget->metaObject()->className()) + " " +
+                                widget->objectName();
+                return false;
+            }
+        } changes;
+        Workplace place;
+        BoxRecorder boxes;
+        qApp->installEventFilter(&changes);
+        TfrmAyarMain window(place.SettingsPath());
+        window.show();
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        for (int page = 0; page < pages->count(); ++page)
+            pages->setCurrentIndex(page);
+        qApp->removeEventFilter(&changes);
+        QCOMPARE(changes.Told, QStringList());
     }
 
     // Tab from the page tabs walks the page's boxes in the form's order, then the two

@@ -43,7 +43,7 @@ struct ParadoxSite {
 
 QStringList GridCodes(TfrmAyarMain& window)
 {
-    auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+    auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
     QStringList codes;
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         codes << grid->model()->index(row, 0).data().toString();

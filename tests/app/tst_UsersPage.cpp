@@ -21,7 +21,7 @@ namespace {
 QPushButton* Button(QWidget& window, const char* name)
 {
     return window.findChild<QPushButton*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)
-               ?: window.findChild<QPushButton*>(QString::fromLatin1(name));
+               ?: OnItsPage<QPushButton>(window, QString::fromLatin1(name));
 }
 
 DataEdit* Edit(QWidget& dialog, const char* name)
@@ -126,7 +126,7 @@ private slots:
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
         CheckedGrid checkedGrid(window);
-        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         DialogSession add{[&](TfrmKullaniciGir& d) {
             // pending: shown as a new last row
             QCOMPARE(grid->model()->rowCount(), 3);
@@ -183,7 +183,7 @@ private slots:
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
         CheckedGrid checkedGrid(window);
-        auto* nav = window.findChild<DataNavigator*>(QStringLiteral("DBNavigator1"));
+        auto* nav = OnItsPage<DataNavigator>(window, QStringLiteral("DBNavigator1"));
         const QString order = QStringLiteral("FPNL");
         for (QChar step : walk) {
             if (step == QLatin1Char('C'))
@@ -395,7 +395,7 @@ private slots:
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
         CheckedGrid checkedGrid(window);
-        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         // A double-click edits; on an empty table that starts a new row.
         DialogSession add{[](TfrmKullaniciGir& d) {
             QCOMPARE(d.purpose(), TfrmKullaniciGir::EditUser);
@@ -426,7 +426,7 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         grid->setFocus();
         ShownTable(window).Append();
         if (typed)
@@ -449,7 +449,7 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         grid->setFocus();
         QVERIFY(grid->hasFocus());
         bool dialogActive = false;
@@ -507,7 +507,7 @@ private slots:
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         grid->setFocus();
         ShownTable(window).Append();
         ShownTable(window).SetFieldValue("EDIKODU", code.toStdString());
@@ -561,7 +561,7 @@ private slots:
         CheckedGrid checkedGrid(window);
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        auto* nav = window.findChild<DataNavigator*>(QStringLiteral("DBNavigator1"));
+        auto* nav = OnItsPage<DataNavigator>(window, QStringLiteral("DBNavigator1"));
         nav->setFocus();
         boxes.Shown.clear(); // the missing table's own message at start-up
         for (int key : keyList)
@@ -584,7 +584,7 @@ private slots:
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Shown.size(), 1);
         QVERIFY(boxes.Texts().first().startsWith(QStringLiteral("Unable to write to %1").arg(settings)));
-        auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("B"));
 
