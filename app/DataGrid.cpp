@@ -49,6 +49,43 @@ QPixmap indicatorPixmap(Indicator kind, qreal scale)
     return pixmap;
 }
 
+// The kind of mark a row's indicator shows, asked of the model by the header.
+constexpr int IndicatorRole = Qt::UserRole;
+
+// Paints the row indicator's marks itself, at their own size at any scale: a picture
+// handed to the header as a decoration is stretched to the style's icon size whenever
+// the screen's scale is above 1, and is then clipped by the narrow column.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        auto kind =
+            static_cast<Indicator>(model()->headerData(logicalIndex, orientation(), IndicatorRole).toInt());
+        if (kind == Indicator::None)
+            return;
+        QStyleOptionHeader option;
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap& mark = Marks[{static_cast<int>(kind), scale}];
+        if (mark.isNull())
+            mark = indicatorPixmap(kind, scale);
+        QRect at = QStyle::alignedRect(layoutDirection(), Qt::AlignVCenter, QSize(9, 9), label);
+        painter->save();
+        painter->setClipRect(rect);
+        painter->drawPixmap(at.topLeft(), mark);
+        painter->restore();
+    }
+
+private:
+    mutable std::map<std::pair<int, qreal>, QPixmap> Marks; // drawn once per kind and scale
+};
+
 } // namespace
 
 class GridModel : public QAbstractTableModel {
@@ -87,14 +124,9 @@ public:
     {
         if (orientation == Qt::Horizontal)
             return role == Qt::DisplayRole ? QVariant(Title) : QVariant();
-        if (role != Qt::DecorationRole)
+        if (role != IndicatorRole)
             return {};
-        Indicator kind = indicatorFor(static_cast<std::size_t>(section));
-        qreal scale = Grid->devicePixelRatioF();
-        QPixmap& mark = Marks[{static_cast<int>(kind), scale}];
-        if (mark.isNull())
-            mark = indicatorPixmap(kind, scale);
-        return mark;
+        return static_cast<int>(indicatorFor(static_cast<std::size_t>(section)));
     }
 
     // The grid's view scrolled to the last row read: read on.
@@ -161,12 +193,12 @@ private:
     }
 
     DataGrid* Grid;
-    std::optional<int> Marked;                              // the row whose indicator shows a mark
-    mutable std::map<std::pair<int, qreal>, QPixmap> Marks; // drawn once per kind and scale
+    std::optional<int> Marked; // the row whose indicator shows a mark
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), Model(new GridModel(this))
 {
+    setVerticalHeader(new IndicatorHeader(this));
     setModel(Model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 namespace {
 
@@ -155,22 +156,38 @@ private slots:
         QVERIFY(!marks.Painted.isEmpty());
     }
 
-    void indicatorMarksOnlyTheCurrentRow()
+    // The mark is drawn on the current row only, the same size at every scale of the
+    // screen and whole inside its narrow column. Run again at QT_SCALE_FACTOR 1.5 and 2.
+    void indicatorMarksOnlyTheCurrentRowAtItsSize()
     {
         Grid grid(5);
         grid.Table.Open();
         grid.Table.Next();
         grid.Table.Next();
-        auto mark = [&](int row) {
-            return grid.View.model()
-                ->headerData(row, Qt::Vertical, Qt::DecorationRole)
-                .value<QPixmap>()
-                .toImage();
-        };
-        const QImage blank = mark(0);
-        QCOMPARE(mark(1), blank);
-        QVERIFY(mark(2) != blank);
-        QCOMPARE(mark(3), blank);
+        grid.View.show();
+        QHeaderView* header = grid.View.verticalHeader();
+        const qreal scale = header->devicePixelRatioF();
+        QPixmap picture(header->size() * scale);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::white);
+        header->render(&picture);
+        const QImage image = picture.toImage();
+        for (int row = 0; row < 5; ++row) {
+            QRect section(0, header->sectionViewportPosition(row), header->width(), header->sectionSize(row));
+            QRect dark; // in logical pixels
+            for (int y = qCeil(section.top() * scale); y < qFloor((section.bottom() + 1) * scale); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 60)
+                        dark |= QRect(qFloor(x / scale), qFloor(y / scale), 1, 1);
+            if (row != 2) {
+                QVERIFY2(dark.isEmpty(), qPrintable(QStringLiteral("row %1").arg(row)));
+                continue;
+            }
+            // The triangle is five pixels wide and eight high, with room on its right.
+            QVERIFY2(qAbs(dark.width() - 5) <= 1 && qAbs(dark.height() - 8) <= 1,
+                     qPrintable(QStringLiteral("%1 x %2").arg(dark.width()).arg(dark.height())));
+            QVERIFY(dark.right() < section.right() - 1);
+        }
     }
 
     void scrollingToTheEndReadsMoreRows()
