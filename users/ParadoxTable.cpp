@@ -178,35 +178,35 @@ ParadoxValue DecodeValue(const RecordContext& r, const ParadoxField& f, char* da
     switch (f.Type) {
     case pxfShort: {
         short v = 0;
-        return PX_get_data_short(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
+        return Px().GetDataShort(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
     }
     case pxfLong:
     case pxfAutoInc: {
         long v = 0;
-        return PX_get_data_long(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
+        return Px().GetDataLong(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
     }
     case pxfLogical: {
         char v = 0;
-        return PX_get_data_byte(doc, data, f.Length, &v) ? IntegerValue(v != 0) : ParadoxValue{};
+        return Px().GetDataByte(doc, data, f.Length, &v) ? IntegerValue(v != 0) : ParadoxValue{};
     }
     case pxfCurrency:
     case pxfNumber: {
         double v = 0;
-        if (!PX_get_data_double(doc, data, f.Length, &v))
+        if (!Px().GetDataDouble(doc, data, f.Length, &v))
             return {};
         return ParadoxValue{ParadoxValue::Kind::Real, 0, v, {}};
     }
     case pxfDate: {
         long v = 0;
-        return PX_get_data_long(doc, data, f.Length, &v) ? TextValue(r.Doc.DateText(v)) : ParadoxValue{};
+        return Px().GetDataLong(doc, data, f.Length, &v) ? TextValue(r.Doc.DateText(v)) : ParadoxValue{};
     }
     case pxfTime: {
         long v = 0;
-        return PX_get_data_long(doc, data, f.Length, &v) ? TextValue(r.Doc.TimeText(v)) : ParadoxValue{};
+        return Px().GetDataLong(doc, data, f.Length, &v) ? TextValue(r.Doc.TimeText(v)) : ParadoxValue{};
     }
     case pxfTimestamp: {
         double v = 0;
-        return PX_get_data_double(doc, data, f.Length, &v) ? TextValue(r.Doc.TimestampText(v))
+        return Px().GetDataDouble(doc, data, f.Length, &v) ? TextValue(r.Doc.TimestampText(v))
                                                            : ParadoxValue{};
     }
     case pxfBCD:

@@ -28,12 +28,12 @@ std::string TimeOfDay(long ms)
 
 PxDocument::PxDocument(const std::string& path, std::string shownName) : Shown(std::move(shownName))
 {
-    Doc = PX_new3(&PxDocument::OnError, nullptr, nullptr, nullptr, this);
+    Doc = Px().New3(&PxDocument::OnError, nullptr, nullptr, nullptr, this);
     if (!Doc)
         Fail("bellek yetmedi");
-    if (PX_open_file(Doc, path.c_str()) < 0) {
+    if (Px().OpenFile(Doc, path.c_str()) < 0) {
         std::string reason = LastError;
-        PX_delete(Doc);
+        Px().Delete(Doc);
         Doc = nullptr;
         Fail(reason);
     }
@@ -42,7 +42,7 @@ PxDocument::PxDocument(const std::string& path, std::string shownName) : Shown(s
 PxDocument::~PxDocument()
 {
     if (Doc)
-        PX_delete(Doc); // closes the file as well
+        Px().Delete(Doc); // closes the file as well
 }
 
 void PxDocument::OnError(pxdoc_t*, int level, const char* message, void* self)
@@ -60,7 +60,7 @@ void PxDocument::Fail(const std::string& what) const
 
 const pxfield_t* PxDocument::Field(int index) const
 {
-    const pxfield_t* field = PX_get_field(Doc, index);
+    const pxfield_t* field = Px().GetField(Doc, index);
     if (!field)
         Fail(LastError);
     return field;
@@ -69,8 +69,8 @@ const pxfield_t* PxDocument::Field(int index) const
 void PxDocument::CheckAgrees(const ParadoxHeader& h) const
 {
     const pxhead_t* head = Doc->px_head;
-    if (PX_get_num_records(Doc) != static_cast<int>(h.RecordCount) ||
-        PX_get_num_fields(Doc) != h.FieldCount || PX_get_recordsize(Doc) != h.RecordSize ||
+    if (Px().GetNumRecords(Doc) != static_cast<int>(h.RecordCount) ||
+        Px().GetNumFields(Doc) != h.FieldCount || Px().GetRecordSize(Doc) != h.RecordSize ||
         head->px_doscodepage != h.CodePage)
         Fail("başlık tutarsız");
 }
@@ -78,14 +78,14 @@ void PxDocument::CheckAgrees(const ParadoxHeader& h) const
 void PxDocument::Record(int index, char* buffer)
 {
     LastError.clear();
-    if (!PX_get_record(Doc, index, buffer))
+    if (!Px().GetRecord(Doc, index, buffer))
         Fail(std::to_string(index + 1) + ". kayıt: " + LastError);
 }
 
 std::string PxDocument::DateText(long days) const
 {
     int year = 0, month = 0, day = 0;
-    PX_SdnToGregorian(days + SerialDayOfParadoxDayZero, &year, &month, &day);
+    Px().SdnToGregorian(days + SerialDayOfParadoxDayZero, &year, &month, &day);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
@@ -103,7 +103,7 @@ std::string PxDocument::TimestampText(double milliseconds) const
 ParadoxValue PxDocument::BcdText(char* data, const ParadoxField& field) const
 {
     char* value = nullptr;
-    if (PX_get_data_bcd(Doc, reinterpret_cast<unsigned char*>(data), field.Decimals, &value) <= 0 || !value)
+    if (Px().GetDataBcd(Doc, reinterpret_cast<unsigned char*>(data), field.Decimals, &value) <= 0 || !value)
         return {};
     ParadoxValue text{ParadoxValue::Kind::Text, 0, 0, value};
     Doc->free(Doc, value);

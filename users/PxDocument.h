@@ -5,9 +5,7 @@
 
 #include <string>
 
-extern "C" {
-#include <paradox.h>
-}
+#include "PxLibrary.h"
 
 // One Paradox table file opened read-only through pxlib. pxlib's own messages
 // are collected instead of printed, so a failure can tell the operator why.
