@@ -23,7 +23,7 @@ QString SettingsFilePath()
 {
     // The running executable itself, not argv[0] or the working directory; the separators the
     // operator knows, since messages show this path.
-    QString program = QString::fromStdString(ExecutablePath());
+    QString program = QString::fromStdString(executablePath());
     QString dir =
         program.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(program).absolutePath();
     return QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("VelnorSet.ini")));

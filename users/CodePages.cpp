@@ -97,7 +97,7 @@ const std::array<char16_t, 128>* HighHalf(int codePage)
     return nullptr;
 }
 
-void AppendUtf8(std::string& out, char16_t c)
+void appendUtf8(std::string& out, char16_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -143,7 +143,7 @@ std::optional<std::string> Decode(int codePage, std::string_view bytes, std::siz
                 *badOffset = i;
             return std::nullopt;
         }
-        AppendUtf8(text, c);
+        appendUtf8(text, c);
     }
     return text;
 }

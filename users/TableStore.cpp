@@ -24,7 +24,7 @@ std::string blobLiteral(const sqlite::Statement& select, int column)
 // in its place meanwhile.
 std::string trustedTableFile(const std::string& file)
 {
-    TrustedPath trusted = FollowTrustedLinks(file);
+    TrustedPath trusted = followTrustedLinks(file);
     if (!trusted.Refusal.empty())
         throw DatabaseError("The user table " + file + " is not opened: " + trusted.Refusal);
     return trusted.Path;

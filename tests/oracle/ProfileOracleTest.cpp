@@ -166,7 +166,7 @@ TEST_P(GeneratedFileOracle, LoadAgrees)
             EXPECT_EQ(ShownBytes(settings.*e.Text), ShownBytes(system)) << e.Key << " in:\n"
                                                                         << ShownBytes(g.Bytes);
         else
-            EXPECT_EQ(settings.*e.Counter, ProfileStrToIntDef(system, ProfileStrToIntDef(e.StartValue, 0)))
+            EXPECT_EQ(settings.*e.Counter, profileStrToIntDef(system, profileStrToIntDef(e.StartValue, 0)))
                 << e.Key << " = \"" << ShownBytes(system) << "\" in:\n"
                 << ShownBytes(g.Bytes);
     }

@@ -8,10 +8,10 @@ namespace {
 
 TEST(FileSystem, ExecutablePathNamesThisTestProgram)
 {
-    std::string path = ExecutablePath();
+    std::string path = executablePath();
     EXPECT_EQ(PathFromUtf8(path).stem(), "settings_tests");
     EXPECT_TRUE(PathFromUtf8(path).is_absolute()) << path;
-    EXPECT_TRUE(FileExists(path)) << path;
+    EXPECT_TRUE(fileExists(path)) << path;
 }
 
 // Sites name their folders in Turkish; the path reaches the system unmangled, whatever
