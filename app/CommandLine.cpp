@@ -25,7 +25,7 @@ void PrintHelp(std::ostream& out)
 int Convert(const char* file, std::ostream& out, std::ostream& err)
 {
     try {
-        ConversionResult result = ConvertUserTable(file);
+        ConversionResult result = convertUserTable(file);
         out << result.Users << " kullanıcı aktarıldı; eski dosya " << result.KeptAs << " adıyla saklandı."
             << std::endl;
         return 0;

@@ -11,7 +11,7 @@ DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent)
 void DataEdit::SetField(const std::string& field)
 {
     Bound = field;
-    Refresh();
+    refresh();
 }
 
 void DataEdit::SetMasked()
@@ -19,10 +19,10 @@ void DataEdit::SetMasked()
     setEchoMode(QLineEdit::Password); // the application's style draws "*"
 }
 
-void DataEdit::Refresh()
+void DataEdit::refresh()
 {
     Dataset* data = Data();
-    const Field* field = data && data->Active() ? data->FindField(Bound) : nullptr;
+    const Field* field = data && data->active() ? data->findField(Bound) : nullptr;
     bool editing = data && (data->State() == DatasetState::Insert || data->State() == DatasetState::Edit);
     setReadOnly(!field || !editing);
     setMaxLength(field && field->Size > 0 ? static_cast<int>(field->Size) : 32767);
@@ -31,13 +31,13 @@ void DataEdit::Refresh()
         setText(shown);
 }
 
-void DataEdit::FieldChanged(const std::string& field)
+void DataEdit::fieldChanged(const std::string& field)
 {
     if (field == Bound)
-        Refresh();
+        refresh();
 }
 
-bool DataEdit::FocusField(const std::string& field)
+bool DataEdit::focusField(const std::string& field)
 {
     if (field != Bound || !isVisible())
         return false;
@@ -51,6 +51,6 @@ void DataEdit::Typed(const QString& text)
     Dataset* data = Data();
     if (!data)
         return;
-    if (!Guarded([&] { data->SetFieldValue(Bound, text.toStdString()); }))
-        Refresh();
+    if (!Guarded([&] { data->setFieldValue(Bound, text.toStdString()); }))
+        refresh();
 }

@@ -17,13 +17,13 @@ public:
     void SetMasked();
 
 private:
-    void ActiveChanged() override { Refresh(); }
-    void StateChanged() override { Refresh(); }
-    void RowsChanged() override { Refresh(); }
-    void Scrolled() override { Refresh(); }
-    void FieldChanged(const std::string& field) override;
-    bool FocusField(const std::string& field) override;
-    void Refresh();
+    void activeChanged() override { refresh(); }
+    void stateChanged() override { refresh(); }
+    void rowsChanged() override { refresh(); }
+    void scrolled() override { refresh(); }
+    void fieldChanged(const std::string& field) override;
+    bool focusField(const std::string& field) override;
+    void refresh();
     void Typed(const QString& text);
 
     std::string Bound;

@@ -61,7 +61,7 @@ public:
     int rowCount(const QModelIndex& parent) const override
     {
         Dataset* data = Grid->Data();
-        return parent.isValid() || !data || !data->Active() ? 0 : static_cast<int>(data->RowCount());
+        return parent.isValid() || !data || !data->active() ? 0 : static_cast<int>(data->rowCount());
     }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
 
@@ -73,10 +73,10 @@ public:
         if (role != Qt::DisplayRole || !index.isValid() || !data)
             return {};
         auto row = static_cast<std::size_t>(index.row());
-        if (row >= data->RowCount())
+        if (row >= data->rowCount())
             return {};
         try {
-            return QString::fromStdString(data->RowValue(row, Field));
+            return QString::fromStdString(data->rowValue(row, Field));
         }
         catch (const std::exception&) {
             return {};
@@ -101,13 +101,13 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override
     {
         Dataset* data = Grid->Data();
-        return !parent.isValid() && data && data->Active() && !data->AllRowsRead() &&
+        return !parent.isValid() && data && data->active() && !data->allRowsRead() &&
                data->State() == DatasetState::Browse;
     }
     void fetchMore(const QModelIndex& parent) override
     {
         if (canFetchMore(parent))
-            Guarded([this] { Grid->Data()->ReadMoreRows(); });
+            Guarded([this] { Grid->Data()->readMoreRows(); });
     }
 
     void Reset()
@@ -118,7 +118,7 @@ public:
     }
     // The dataset has added the rows already; they come after every row shown,
     // so no index the view holds moves.
-    void RowsAdded(int first)
+    void rowsAdded(int first)
     {
         int last = rowCount({}) - 1;
         if (last < first)
@@ -141,14 +141,14 @@ private:
     std::optional<int> MarkedRow() const
     {
         Dataset* data = Grid->Data();
-        auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+        auto row = data && data->active() ? data->currentRow() : std::nullopt;
         return row ? std::optional<int>(static_cast<int>(*row)) : std::nullopt;
     }
 
     Indicator indicatorFor(std::size_t row) const
     {
         Dataset* data = Grid->Data();
-        if (!data || data->CurrentRow() != row)
+        if (!data || data->currentRow() != row)
             return Indicator::None;
         switch (data->State()) {
         case DatasetState::Insert:
@@ -228,7 +228,7 @@ void DataGrid::RepaintIndicators()
 void DataGrid::SelectCurrentRow()
 {
     Dataset* data = Data();
-    auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+    auto row = data && data->active() ? data->currentRow() : std::nullopt;
     Following = true;
     if (row) {
         QModelIndex index = Model->index(static_cast<int>(*row), 0);
@@ -249,10 +249,10 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (Following || !data || !current.isValid())
         return;
     auto row = static_cast<std::size_t>(current.row());
-    if (data->CurrentRow() != row)
-        Guarded([&] { data->MoveTo(row); });
+    if (data->currentRow() != row)
+        Guarded([&] { data->moveTo(row); });
     // A refused move (a pending row that cannot be stored) leaves the dataset where it was.
-    if (data->CurrentRow() != row)
+    if (data->currentRow() != row)
         FollowCurrentRow();
 }
 
@@ -262,7 +262,7 @@ void DataGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFla
 {
     QTableView::setSelection(rect, command);
     Dataset* data = Data();
-    auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+    auto row = data && data->active() ? data->currentRow() : std::nullopt;
     if (!row || Following)
         return;
     const QModelIndexList marked = selectionModel()->selectedRows();
@@ -285,19 +285,19 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
     Dataset* data = Data();
     QWidget* next = QApplication::focusWidget();
     bool sameWindow = next && next->window() == window();
-    if (data && sameWindow && data->State() == DatasetState::Insert && !data->Modified())
+    if (data && sameWindow && data->State() == DatasetState::Insert && !data->modified())
         Guarded([&] { data->Cancel(); });
 }
 
-void DataGrid::ActiveChanged() { Reload(); }
-void DataGrid::RowsChanged() { Reload(); }
-void DataGrid::StateChanged() { RepaintIndicators(); }
-void DataGrid::Scrolled() { FollowCurrentRow(); }
-void DataGrid::RowsAdded(std::size_t first) { Model->RowsAdded(static_cast<int>(first)); }
+void DataGrid::activeChanged() { Reload(); }
+void DataGrid::rowsChanged() { Reload(); }
+void DataGrid::stateChanged() { RepaintIndicators(); }
+void DataGrid::scrolled() { FollowCurrentRow(); }
+void DataGrid::rowsAdded(std::size_t first) { Model->rowsAdded(static_cast<int>(first)); }
 
-void DataGrid::FieldChanged(const std::string& field)
+void DataGrid::fieldChanged(const std::string& field)
 {
     Dataset* data = Data();
-    if (field == Model->Field && data && data->CurrentRow())
-        Model->RowValueChanged(static_cast<int>(*data->CurrentRow()));
+    if (field == Model->Field && data && data->currentRow())
+        Model->RowValueChanged(static_cast<int>(*data->currentRow()));
 }

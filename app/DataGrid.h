@@ -29,12 +29,12 @@ protected:
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
 
 private:
-    void ActiveChanged() override;
-    void StateChanged() override;
-    void RowsChanged() override;
-    void Scrolled() override;
-    void RowsAdded(std::size_t first) override;
-    void FieldChanged(const std::string& field) override;
+    void activeChanged() override;
+    void stateChanged() override;
+    void rowsChanged() override;
+    void scrolled() override;
+    void rowsAdded(std::size_t first) override;
+    void fieldChanged(const std::string& field) override;
     void Reload();
     void FollowCurrentRow();
     void SelectCurrentRow();

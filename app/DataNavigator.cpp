@@ -109,7 +109,7 @@ void DataNavigator::Press(Button which)
 void DataNavigator::UpdateButtons()
 {
     Dataset* data = Data();
-    bool active = data && data->Active();
+    bool active = data && data->active();
     bool up = active && !data->Bof();
     bool down = active && !data->Eof();
     Buttons[First]->setEnabled(up);

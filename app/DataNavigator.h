@@ -23,10 +23,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ActiveChanged() override { UpdateButtons(); }
-    void StateChanged() override { UpdateButtons(); }
-    void RowsChanged() override { UpdateButtons(); }
-    void Scrolled() override { UpdateButtons(); }
+    void activeChanged() override { UpdateButtons(); }
+    void stateChanged() override { UpdateButtons(); }
+    void rowsChanged() override { UpdateButtons(); }
+    void scrolled() override { UpdateButtons(); }
     void UpdateButtons();
     void Press(Button which);
 

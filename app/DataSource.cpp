@@ -17,19 +17,19 @@ void DataLink::SetDataSource(DataSource* source)
     Link = source;
     if (Link)
         Link->Links.push_back(this);
-    ActiveChanged(); // show what the new source holds
+    activeChanged(); // show what the new source holds
 }
 
 Dataset* DataLink::Data() const { return Link ? Link->Data() : nullptr; }
 
 DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent), Watched(dataset)
 {
-    Watched->AddObserver(this);
+    Watched->addObserver(this);
 }
 
 DataSource::~DataSource()
 {
-    Watched->RemoveObserver(this);
+    Watched->removeObserver(this);
     for (DataLink* link : Links)
         link->Link = nullptr;
 }
@@ -44,33 +44,33 @@ template <typename Call> void DataSource::ForEachLink(Call call)
     }
 }
 
-void DataSource::ActiveChanged()
+void DataSource::activeChanged()
 {
-    ForEachLink([](DataLink* l) { l->ActiveChanged(); });
+    ForEachLink([](DataLink* l) { l->activeChanged(); });
 }
-void DataSource::StateChanged()
+void DataSource::stateChanged()
 {
-    ForEachLink([](DataLink* l) { l->StateChanged(); });
+    ForEachLink([](DataLink* l) { l->stateChanged(); });
 }
-void DataSource::RowsChanged()
+void DataSource::rowsChanged()
 {
-    ForEachLink([](DataLink* l) { l->RowsChanged(); });
+    ForEachLink([](DataLink* l) { l->rowsChanged(); });
 }
-void DataSource::Scrolled()
+void DataSource::scrolled()
 {
-    ForEachLink([](DataLink* l) { l->Scrolled(); });
+    ForEachLink([](DataLink* l) { l->scrolled(); });
 }
-void DataSource::RowsAdded(std::size_t first)
+void DataSource::rowsAdded(std::size_t first)
 {
-    ForEachLink([first](DataLink* l) { l->RowsAdded(first); });
+    ForEachLink([first](DataLink* l) { l->rowsAdded(first); });
 }
-void DataSource::FieldChanged(const std::string& field)
+void DataSource::fieldChanged(const std::string& field)
 {
-    ForEachLink([&](DataLink* l) { l->FieldChanged(field); });
+    ForEachLink([&](DataLink* l) { l->fieldChanged(field); });
 }
-void DataSource::UpdateRecord()
+void DataSource::updateRecord()
 {
-    ForEachLink([](DataLink* l) { l->UpdateRecord(); });
+    ForEachLink([](DataLink* l) { l->updateRecord(); });
 }
 
-bool DataSource::FocusField(const std::string& field) { return offerFocus(Links, field); }
+bool DataSource::focusField(const std::string& field) { return offerFocus(Links, field); }

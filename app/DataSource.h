@@ -37,14 +37,14 @@ public:
 
     Dataset* Data() const { return Watched; }
 
-    void ActiveChanged() override;
-    void StateChanged() override;
-    void RowsChanged() override;
-    void Scrolled() override;
-    void RowsAdded(std::size_t first) override;
-    void FieldChanged(const std::string& field) override;
-    void UpdateRecord() override;
-    bool FocusField(const std::string& field) override;
+    void activeChanged() override;
+    void stateChanged() override;
+    void rowsChanged() override;
+    void scrolled() override;
+    void rowsAdded(std::size_t first) override;
+    void fieldChanged(const std::string& field) override;
+    void updateRecord() override;
+    bool focusField(const std::string& field) override;
 
 private:
     friend class DataLink;

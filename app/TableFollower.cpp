@@ -21,7 +21,7 @@ void TableFollower::Tick()
     if (QApplication::activeModalWidget())
         return;
     try {
-        Table->Refresh();
+        Table->refresh();
         Reported.clear();
     }
     catch (const std::exception& e) {

@@ -6,13 +6,13 @@
 
 bool OfferUserTableConversion(const std::string& tableFile)
 {
-    if (!IsParadoxTable(tableFile))
+    if (!isParadoxTable(tableFile))
         return true;
     if (!Boxes::Confirm(
             QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
                            "Eski dosya user.db.paradox adıyla saklanır.")))
         return false;
-    ConversionResult result = ConvertUserTable(tableFile);
-    Boxes::Inform(QString::fromStdString(ConvertedUsersText(result.Users)));
+    ConversionResult result = convertUserTable(tableFile);
+    Boxes::Inform(QString::fromStdString(convertedUsersText(result.Users)));
     return true;
 }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, out);
     std::fclose(out);
     try {
-        ParadoxTable table = ReadParadoxTable(ScratchFile(), "user.db");
+        ParadoxTable table = readParadoxTable(ScratchFile(), "user.db");
         if (table.Rows.size() != table.Header.RecordCount)
             fail("rows differ from the header's count");
         for (const auto& row : table.Rows) {

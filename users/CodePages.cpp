@@ -89,7 +89,7 @@ const std::array<Table, 5> Tables = {{
     {437, &High437},
 }};
 
-const std::array<char16_t, 128>* HighHalf(int codePage)
+const std::array<char16_t, 128>* highHalf(int codePage)
 {
     for (const Table& t : Tables)
         if (t.CodePage == codePage)
@@ -115,7 +115,7 @@ void appendUtf8(std::string& out, char16_t c)
 
 } // namespace
 
-const std::vector<int>& Known()
+const std::vector<int>& known()
 {
     static const std::vector<int> known = [] {
         std::vector<int> list;
@@ -126,11 +126,11 @@ const std::vector<int>& Known()
     return known;
 }
 
-bool IsKnown(int codePage) { return HighHalf(codePage) != nullptr; }
+bool isKnown(int codePage) { return highHalf(codePage) != nullptr; }
 
-std::optional<std::string> Decode(int codePage, std::string_view bytes, std::size_t* badOffset)
+std::optional<std::string> decode(int codePage, std::string_view bytes, std::size_t* badOffset)
 {
-    const std::array<char16_t, 128>* high = HighHalf(codePage);
+    const std::array<char16_t, 128>* high = highHalf(codePage);
     if (!high)
         return std::nullopt;
     std::string text;

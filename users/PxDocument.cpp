@@ -11,7 +11,7 @@ namespace {
 constexpr long SerialDayOfParadoxDayZero = 1721425;
 constexpr double MillisecondsPerDay = 86400000.0;
 
-std::string TimeOfDay(long ms)
+std::string timeOfDay(long ms)
 {
     char text[32];
     long seconds = ms / 1000;
@@ -28,14 +28,14 @@ std::string TimeOfDay(long ms)
 
 PxDocument::PxDocument(const std::string& path, std::string shownName) : Shown(std::move(shownName))
 {
-    Doc = PX_new3(&PxDocument::OnError, nullptr, nullptr, nullptr, this);
+    Doc = PX_new3(&PxDocument::onError, nullptr, nullptr, nullptr, this);
     if (!Doc)
-        Fail("bellek yetmedi");
+        fail("bellek yetmedi");
     if (PX_open_file(Doc, path.c_str()) < 0) {
         std::string reason = LastError;
         PX_delete(Doc);
         Doc = nullptr;
-        Fail(reason);
+        fail(reason);
     }
 }
 
@@ -45,44 +45,44 @@ PxDocument::~PxDocument()
         PX_delete(Doc); // closes the file as well
 }
 
-void PxDocument::OnError(pxdoc_t*, int level, const char* message, void* self)
+void PxDocument::onError(pxdoc_t*, int level, const char* message, void* self)
 {
     // Warnings do not stop a read; only errors explain a failure.
     if (level != PX_Warning && self && message)
         static_cast<PxDocument*>(self)->LastError = message;
 }
 
-void PxDocument::Fail(const std::string& what) const
+void PxDocument::fail(const std::string& what) const
 {
     throw DatabaseError(Shown +
                         " okunamadı: " + (what.empty() ? "Paradox kitaplığı nedenini bildirmedi" : what));
 }
 
-const pxfield_t* PxDocument::Field(int index) const
+const pxfield_t* PxDocument::field(int index) const
 {
     const pxfield_t* field = PX_get_field(Doc, index);
     if (!field)
-        Fail(LastError);
+        fail(LastError);
     return field;
 }
 
-void PxDocument::CheckAgrees(const ParadoxHeader& h) const
+void PxDocument::checkAgrees(const ParadoxHeader& h) const
 {
     const pxhead_t* head = Doc->px_head;
     if (PX_get_num_records(Doc) != static_cast<int>(h.RecordCount) ||
         PX_get_num_fields(Doc) != h.FieldCount || PX_get_recordsize(Doc) != h.RecordSize ||
         head->px_doscodepage != h.CodePage)
-        Fail("başlık tutarsız");
+        fail("başlık tutarsız");
 }
 
-void PxDocument::Record(int index, char* buffer)
+void PxDocument::record(int index, char* buffer)
 {
     LastError.clear();
     if (!PX_get_record(Doc, index, buffer))
-        Fail(std::to_string(index + 1) + ". kayıt: " + LastError);
+        fail(std::to_string(index + 1) + ". kayıt: " + LastError);
 }
 
-std::string PxDocument::DateText(long days) const
+std::string PxDocument::dateText(long days) const
 {
     int year = 0, month = 0, day = 0;
     PX_SdnToGregorian(days + SerialDayOfParadoxDayZero, &year, &month, &day);
@@ -91,16 +91,16 @@ std::string PxDocument::DateText(long days) const
     return text;
 }
 
-std::string PxDocument::TimeText(long milliseconds) const { return TimeOfDay(milliseconds); }
+std::string PxDocument::timeText(long milliseconds) const { return timeOfDay(milliseconds); }
 
-std::string PxDocument::TimestampText(double milliseconds) const
+std::string PxDocument::timestampText(double milliseconds) const
 {
     double days = std::floor(milliseconds / MillisecondsPerDay);
     long rest = std::lround(milliseconds - days * MillisecondsPerDay);
-    return DateText(static_cast<long>(days)) + " " + TimeOfDay(rest);
+    return dateText(static_cast<long>(days)) + " " + timeOfDay(rest);
 }
 
-ParadoxValue PxDocument::BcdText(char* data, const ParadoxField& field) const
+ParadoxValue PxDocument::bcdText(char* data, const ParadoxField& field) const
 {
     char* value = nullptr;
     if (PX_get_data_bcd(Doc, reinterpret_cast<unsigned char*>(data), field.Decimals, &value) <= 0 || !value)

@@ -146,14 +146,14 @@ int main(int argc, char** argv)
     for (int r = 0; r < repeats; ++r) {
         idle.push_back(Measure([] {}));
         read.push_back(Measure([&] {
-            ParadoxTable table = ReadParadoxTable(source.string(), "user.db");
+            ParadoxTable table = readParadoxTable(source.string(), "user.db");
             if (table.Rows.size() != static_cast<std::size_t>(users))
                 std::exit(1);
         }));
         fs::path target = dir / "user.db";
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
         convert.push_back(Measure([&] {
-            if (ConvertUserTable(target.string()).Users != static_cast<std::size_t>(users))
+            if (convertUserTable(target.string()).Users != static_cast<std::size_t>(users))
                 std::exit(1);
         }));
         fs::remove(target);

@@ -97,9 +97,9 @@ std::string MiddleCode(int rows) { return Code(rows | 1); }
 
 void Fill(Dataset& table, const std::string& code)
 {
-    table.SetFieldValue("EDIKODU", code);
-    table.SetFieldValue("EDISIFRESI", "new-ftp-password");
-    table.SetFieldValue("MESAJSIFRESI", "new-msg-password");
+    table.setFieldValue("EDIKODU", code);
+    table.setFieldValue("EDISIFRESI", "new-ftp-password");
+    table.setFieldValue("MESAJSIFRESI", "new-msg-password");
 }
 
 long ResidentKb()
@@ -172,12 +172,12 @@ void BM_PostEdit(benchmark::State& state)
     EnterTable(rows);
     Dataset table("TableUser", "user.db");
     table.Open();
-    table.MoveTo(static_cast<std::size_t>(rows / 2));
+    table.moveTo(static_cast<std::size_t>(rows / 2));
     bool flip = false;
     for (auto _ : state) {
         state.PauseTiming();
         table.Edit();
-        table.SetFieldValue("MESAJSIFRESI", (flip = !flip) ? "a" : "b");
+        table.setFieldValue("MESAJSIFRESI", (flip = !flip) ? "a" : "b");
         state.ResumeTiming();
         table.Post();
     }

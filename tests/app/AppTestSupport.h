@@ -45,7 +45,7 @@ class Workplace {
 public:
     Workplace() { CreateUserTable(Dir / "user.db"); }
     QString SettingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
-    std::string Path(const std::string& name) const { return (Dir / name).string(); }
+    std::string path(const std::string& name) const { return (Dir / name).string(); }
 
     TempWorkDir Dir;
 };

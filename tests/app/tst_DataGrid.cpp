@@ -146,7 +146,7 @@ private slots:
         QTest::keyClick(&grid.View, static_cast<Qt::Key>(key));
         QCoreApplication::processEvents();
 
-        QCOMPARE(grid.Table.CurrentRow(), std::optional<std::size_t>(to));
+        QCOMPARE(grid.Table.currentRow(), std::optional<std::size_t>(to));
         // The view is told nothing: the move is the selection's, the marks are repainted.
         QCOMPARE(heard.Heard, QStringList());
         QVERIFY(!cells.Painted.isEmpty());
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(grid.View.model()->rowCount(), 600);
         QCOMPARE(grid.View.model()->index(599, 0).data().toString(), QStringLiteral("U1599"));
         QCOMPARE(grid.View.currentIndex().row(), 0); // reading on moves nothing
-        QCOMPARE(grid.Table.CurrentRow(), std::optional<std::size_t>(0));
+        QCOMPARE(grid.Table.currentRow(), std::optional<std::size_t>(0));
     }
 
     void lastReadsEveryRowAndFollows()

@@ -170,7 +170,7 @@ private slots:
         TfrmAyarMain window(place.SettingsPath());
         CheckedGrid checkedGrid(window);
         QVERIFY(QFile::remove(place.SettingsPath()));
-        SetFileBytes(place.Path("elsewhere.txt").c_str(), "a neighbour's file");
+        SetFileBytes(place.path("elsewhere.txt").c_str(), "a neighbour's file");
         QTest::qWait(600);
         QCOMPARE(Counters(window), (QStringList{"20000", "300", "400"}));
         QVERIFY(!QFile::exists(place.SettingsPath()));

@@ -85,7 +85,7 @@ private slots:
         CheckedGrid checkedGrid(window);
         QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
         QVERIFY(boxes.Shown.isEmpty());
-        QVERIFY(ShownTable(window).Active());
+        QVERIFY(ShownTable(window).active());
     }
 
     void firstStartCreatesTheFileAndShowsStartValues()
@@ -325,7 +325,7 @@ private slots:
                                  .arg(place.SettingsPath(), reason)});
         QCOMPARE(Box(window, "EditSyntaxIdentifier")->text(), QStringLiteral("UNOB"));
         QCOMPARE(Box(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
-        QVERIFY(ShownTable(window).Active());
+        QVERIFY(ShownTable(window).active());
 
         boxes.Answers << true;
         Click(window, "BitBtn1");
@@ -352,7 +352,7 @@ private slots:
                  QStringList{QStringLiteral("The value of FTPSunucuIp_GW3 holds the character \"Ж\" "
                                             "(U+0416), which the Turkish code page (Windows-1254) "
                                             "lacks; such a character reads as a question mark.")});
-        QVERIFY(ShownTable(window).Active());
+        QVERIFY(ShownTable(window).active());
 
         Box(window, "EditFTPSunucuIp_GW3")->setText(QStringLiteral("10.0.0.3"));
         Box(window, "EditFTPSunucudakiAdi")->setText(QStringLiteral("/gönderilen/Ğ"));
@@ -373,17 +373,17 @@ private slots:
     void startUpSettingsErrorLeavesTheBoxesEmptyAndOpensTheTable()
     {
         Workplace place;
-        const QString path = QString::fromStdString(place.Path("no-such-directory/VelnorSet.ini"));
+        const QString path = QString::fromStdString(place.path("no-such-directory/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(path);
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("Unable to write to %1: Cannot create a file in the "
                                             "folder %2: No such file or directory.")
-                                 .arg(path, QString::fromStdString(place.Path("no-such-directory")))});
+                                 .arg(path, QString::fromStdString(place.path("no-such-directory")))});
         QCOMPARE(Box(window, "EditFTPSunucuIp")->text(), QString());
         QCOMPARE(Box(window, "EditMessageCounter")->text(), QString());
-        QVERIFY(ShownTable(window).Active());
+        QVERIFY(ShownTable(window).active());
     }
 
     void enterAsksToSaveAndEscCloses()
@@ -400,7 +400,7 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
-        QVERIFY(!ShownTable(window).Active());
+        QVERIFY(!ShownTable(window).active());
     }
 };
 

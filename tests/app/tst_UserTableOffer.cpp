@@ -31,7 +31,7 @@ struct ParadoxSite {
     std::set<std::string> UserFiles() const
     {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(place.Dir.Path()))
+        for (const auto& entry : std::filesystem::directory_iterator(place.Dir.path()))
             if (entry.path().filename().string().starts_with("user"))
                 names.insert(entry.path().filename().string());
         return names;
@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(boxes.Shown[0].text, Question);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Information);
         QCOMPARE(boxes.Shown[1].text, QStringLiteral("3 kullanıcı aktarıldı."));
-        QVERIFY(ShownTable(window).Active());
+        QVERIFY(ShownTable(window).active());
         QCOMPARE(GridCodes(window), (QStringList{"TR01", "TR02",
                                                  "\xC3\x87"
                                                  "AY"}));
@@ -91,7 +91,7 @@ private slots:
         CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Texts(), QStringList{Question});
-        QVERIFY(!ShownTable(window).Active());
+        QVERIFY(!ShownTable(window).active());
         QVERIFY(GridCodes(window).isEmpty());
         QCOMPARE(site.Bytes("user.db"), site.Original);
         QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(
             boxes.Shown[1].text,
             QStringLiteral("user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"TR01\" (kayıt 1, 3)."));
-        QVERIFY(!ShownTable(window).Active());
+        QVERIFY(!ShownTable(window).active());
         QCOMPARE(site.Bytes("user.db"), site.Original);
         QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
     }

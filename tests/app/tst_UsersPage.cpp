@@ -203,12 +203,12 @@ private slots:
     void missingTableLeavesTheRestOfTheWindowWorking()
     {
         Workplace place;
-        QFile::remove(QString::fromStdString(place.Path("user.db")));
+        QFile::remove(QString::fromStdString(place.path("user.db")));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("unable to open database file.")});
-        QVERIFY(!QFile::exists(QString::fromStdString(place.Path("user.db"))));
+        QVERIFY(!QFile::exists(QString::fromStdString(place.path("user.db"))));
         QVERIFY(QFile::exists(place.SettingsPath()));
 
         boxes.Shown.clear();
@@ -430,7 +430,7 @@ private slots:
         grid->setFocus();
         ShownTable(window).Append();
         if (typed)
-            ShownTable(window).SetFieldValue("EDIKODU", "B");
+            ShownTable(window).setFieldValue("EDIKODU", "B");
         Button(window, "BitBtn3")->setFocus();
         QCOMPARE(ShownTable(window).State(), typed ? DatasetState::Insert : DatasetState::Browse);
         QCOMPARE(grid->model()->rowCount(), typed ? 2 : 1);
@@ -510,9 +510,9 @@ private slots:
         auto* grid = window.findChild<DataGrid*>(QStringLiteral("DBGrid1"));
         grid->setFocus();
         ShownTable(window).Append();
-        ShownTable(window).SetFieldValue("EDIKODU", code.toStdString());
-        ShownTable(window).SetFieldValue("EDISIFRESI", ftp.toStdString());
-        ShownTable(window).SetFieldValue("MESAJSIFRESI", "m");
+        ShownTable(window).setFieldValue("EDIKODU", code.toStdString());
+        ShownTable(window).setFieldValue("EDISIFRESI", ftp.toStdString());
+        ShownTable(window).setFieldValue("MESAJSIFRESI", "m");
         QCOMPARE(grid->currentIndex().row(), 3);
 
         if (how == QLatin1String("click"))
@@ -525,7 +525,7 @@ private slots:
 
         QCOMPARE(boxes.Texts(), QStringList{error});
         QCOMPARE(ShownTable(window).State(), DatasetState::Insert);
-        QCOMPARE(ShownTable(window).CurrentRow(), std::optional<std::size_t>(3));
+        QCOMPARE(ShownTable(window).currentRow(), std::optional<std::size_t>(3));
         QCOMPARE(grid->currentIndex().row(), 3);
         const QModelIndexList selected = grid->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
@@ -555,7 +555,7 @@ private slots:
         Workplace place;
         AddUsers(place.Dir / "user.db", {{"U0", "p", "m"}, {"U1", "p", "m"}, {"U2", "p", "m"}});
         if (!tableThere)
-            QFile::remove(QString::fromStdString(place.Path("user.db")));
+            QFile::remove(QString::fromStdString(place.path("user.db")));
         BoxRecorder boxes;
         TfrmAyarMain window(place.SettingsPath());
         CheckedGrid checkedGrid(window);
@@ -567,7 +567,7 @@ private slots:
         for (int key : keyList)
             QTest::keyClick(nav, static_cast<Qt::Key>(key));
         QCOMPARE(boxes.Texts(), QStringList());
-        QCOMPARE(ShownTable(window).Active(), tableThere);
+        QCOMPARE(ShownTable(window).active(), tableThere);
         if (tableThere)
             QCOMPARE(QString::fromStdString(ShownTable(window).FieldAsString("EDIKODU")), current);
     }
@@ -578,7 +578,7 @@ private slots:
     {
         Workplace place;
         AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
-        const QString settings = QString::fromStdString(place.Path("gone/VelnorSet.ini"));
+        const QString settings = QString::fromStdString(place.path("gone/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(settings);
         CheckedGrid checkedGrid(window);

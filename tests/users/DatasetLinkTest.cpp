@@ -22,9 +22,9 @@ TEST(DatasetLink, OwnLinkIsOpenedThrough)
     table.Open();
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "THROUGH");
     table.Append();
-    table.SetFieldValue("EDIKODU", "ADDED");
-    table.SetFieldValue("EDISIFRESI", "p");
-    table.SetFieldValue("MESAJSIFRESI", "m");
+    table.setFieldValue("EDIKODU", "ADDED");
+    table.setFieldValue("EDISIFRESI", "p");
+    table.setFieldValue("MESAJSIFRESI", "m");
     table.Post();
     EXPECT_EQ(StoredUsers("real/user.db").size(), 2u);
     EXPECT_TRUE(fs::is_symlink("user.db"));
@@ -62,17 +62,17 @@ TEST_P(PlantedTableLink, IsRefusedInAFolderOthersCanWriteTo)
         EXPECT_EQ(error,
                   "The user table user.db is not opened: Is a symbolic link owned by nobody (user 65534) "
                   "in a folder others can write to (" +
-                      (dir.Path() / "shared").string() +
+                      (dir.path() / "shared").string() +
                       "); such a link is followed only when it belongs to this user or to the folder's "
                       "owner");
-        EXPECT_FALSE(table.Active());
+        EXPECT_FALSE(table.active());
     }
     else {
         EXPECT_EQ(error, "");
         EXPECT_EQ(table.FieldAsString("EDIKODU"), "VICTIM");
     }
     table.Close();
-    fs::current_path(dir.Path());
+    fs::current_path(dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, PlantedTableLink,

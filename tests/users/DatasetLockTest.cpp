@@ -145,9 +145,9 @@ const Refusal Refusals[] = {
     {"DuplicateKey",
      [](Dataset& t, const std::filesystem::path&) {
          t.Append();
-         t.SetFieldValue("EDIKODU", "OLD");
-         t.SetFieldValue("EDISIFRESI", "p");
-         t.SetFieldValue("MESAJSIFRESI", "m");
+         t.setFieldValue("EDIKODU", "OLD");
+         t.setFieldValue("EDISIFRESI", "p");
+         t.setFieldValue("MESAJSIFRESI", "m");
          t.Post();
      },
      SQLITE_CONSTRAINT, false},
@@ -178,10 +178,10 @@ TEST_F(DatasetLockTest, RefreshWhileAnotherProgramHoldsTheFileWaitsForLater)
     AddCodes({"B"});
     {
         WriteLock lock(Dir / "user.db", "BEGIN EXCLUSIVE");
-        EXPECT_FALSE(table.Refresh());
+        EXPECT_FALSE(table.refresh());
         EXPECT_EQ(ShownCodes(table), std::vector<std::string>{"A"});
     }
-    EXPECT_TRUE(table.Refresh());
+    EXPECT_TRUE(table.refresh());
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
 }
 

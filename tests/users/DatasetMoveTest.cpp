@@ -29,9 +29,9 @@ void Walk(Dataset& table, const std::vector<Step>& steps)
         else if (operation == "Last")
             table.Last();
         else if (operation.starts_with("MoveTo"))
-            table.MoveTo(std::stoul(operation.substr(6)));
+            table.moveTo(std::stoul(operation.substr(6)));
         SCOPED_TRACE(operation);
-        EXPECT_EQ(table.CurrentRow(), std::optional<std::size_t>(step.Row));
+        EXPECT_EQ(table.currentRow(), std::optional<std::size_t>(step.Row));
         EXPECT_EQ(table.Bof(), step.Bof);
         EXPECT_EQ(table.Eof(), step.Eof);
     }
@@ -75,15 +75,15 @@ struct Resolution {
 void AppendD(Dataset& t)
 {
     t.Append();
-    t.SetFieldValue("EDIKODU", "D");
-    t.SetFieldValue("EDISIFRESI", "ftp-D");
-    t.SetFieldValue("MESAJSIFRESI", "msg-D");
+    t.setFieldValue("EDIKODU", "D");
+    t.setFieldValue("EDISIFRESI", "ftp-D");
+    t.setFieldValue("MESAJSIFRESI", "msg-D");
 }
 
 void RenameCToF(Dataset& t)
 {
     t.Edit();
-    t.SetFieldValue("EDIKODU", "F");
+    t.setFieldValue("EDIKODU", "F");
 }
 
 const std::vector<std::string> ACDE = {"A", "C", "D", "E"};
@@ -97,10 +97,10 @@ const Resolution Resolutions[] = {
     {"NewRowLast", AppendD, [](Dataset& t) { t.Last(); }, ACDE, "E", DatasetState::Browse},
     {"NewRowAppend", AppendD, [](Dataset& t) { t.Append(); }, ACDE, "", DatasetState::Insert},
     // E was row 2 when clicked; storing D moves it to row 3
-    {"NewRowClick", AppendD, [](Dataset& t) { t.MoveTo(2); }, ACDE, "E", DatasetState::Browse},
+    {"NewRowClick", AppendD, [](Dataset& t) { t.moveTo(2); }, ACDE, "E", DatasetState::Browse},
     {"NewRowClose", AppendD, [](Dataset& t) { t.Close(); }, {"A", "C", "E"}, "", DatasetState::Closed},
     {"EditedKeyPrior", RenameCToF, [](Dataset& t) { t.Prior(); }, AEF, "E", DatasetState::Browse},
-    {"EditedKeyClick", RenameCToF, [](Dataset& t) { t.MoveTo(0); }, AEF, "A", DatasetState::Browse},
+    {"EditedKeyClick", RenameCToF, [](Dataset& t) { t.moveTo(0); }, AEF, "A", DatasetState::Browse},
     {"EditedKeyAppend", RenameCToF, [](Dataset& t) { t.Append(); }, AEF, "", DatasetState::Insert},
 };
 
@@ -118,7 +118,7 @@ TEST_P(PendingRowResolution, ModifiedRowIsStoredBeforeTheMove)
     r.Move(Table);
     EXPECT_EQ(StoredCodes(), r.Stored);
     EXPECT_EQ(Table.State(), r.State);
-    if (Table.Active()) {
+    if (Table.active()) {
         EXPECT_EQ(Table.FieldAsString("EDIKODU"), r.CurrentCode);
     }
 }
@@ -132,7 +132,7 @@ TEST_F(DatasetMoveTest, EditedValuesAreStoredBeforeTheMove)
     Table.Open();
     Table.Next();
     Table.Edit();
-    Table.SetFieldValue("MESAJSIFRESI", "changed");
+    Table.setFieldValue("MESAJSIFRESI", "changed");
     Table.Next();
     EXPECT_EQ(StoredUsers(Dir / "user.db")[1], (UserRow{"C", "ftp-C", "changed"}));
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "E");
@@ -143,13 +143,13 @@ TEST_F(DatasetMoveTest, MoveFailsWhenThePendingRowCannotBeStored)
     AddCodes({"A", "C"});
     Table.Open();
     Table.Append();
-    Table.SetFieldValue("EDIKODU", "B");
+    Table.setFieldValue("EDIKODU", "B");
 
     EXPECT_EQ(ErrorOf([&] { Table.First(); }), "Field 'EDISIFRESI' must have a value");
     EXPECT_EQ(Table.State(), DatasetState::Insert);
-    EXPECT_EQ(Table.CurrentRow(), 2u);
+    EXPECT_EQ(Table.currentRow(), 2u);
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "B");
-    EXPECT_TRUE(Table.Modified());
+    EXPECT_TRUE(Table.modified());
     EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "C"}));
 }
 
@@ -158,8 +158,8 @@ TEST_F(DatasetMoveTest, ClickOnThePendingRowKeepsIt)
     AddCodes({"A"});
     Table.Open();
     Table.Append();
-    Table.SetFieldValue("EDIKODU", "B");
-    Table.MoveTo(1);
+    Table.setFieldValue("EDIKODU", "B");
+    Table.moveTo(1);
     EXPECT_EQ(Table.State(), DatasetState::Insert);
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "B");
 }

@@ -32,8 +32,8 @@ void PrintTo(const Script& s, std::ostream* out) { *out << s.Name; }
 
 std::string CurrentCode(const Dataset& table)
 {
-    auto row = table.CurrentRow();
-    return row ? table.RowValue(*row, "EDIKODU") : "(none)";
+    auto row = table.currentRow();
+    return row ? table.rowValue(*row, "EDIKODU") : "(none)";
 }
 
 void Perform(Dataset& table, const std::string& step)
@@ -47,20 +47,20 @@ void Perform(Dataset& table, const std::string& step)
     else if (step == "Last")
         table.Last();
     else if (step.starts_with("MoveTo"))
-        table.MoveTo(std::stoul(step.substr(6)));
+        table.moveTo(std::stoul(step.substr(6)));
     else if (step == "Delete")
         table.Delete();
     else if (step.starts_with("Add:")) {
         table.Append();
         std::string code = step.substr(4);
-        table.SetFieldValue("EDIKODU", code);
-        table.SetFieldValue("EDISIFRESI", "f");
-        table.SetFieldValue("MESAJSIFRESI", "m");
+        table.setFieldValue("EDIKODU", code);
+        table.setFieldValue("EDISIFRESI", "f");
+        table.setFieldValue("MESAJSIFRESI", "m");
         table.Post();
     }
     else if (step.starts_with("Rekey:")) {
         table.Edit();
-        table.SetFieldValue("EDIKODU", step.substr(6));
+        table.setFieldValue("EDIKODU", step.substr(6));
         table.Post();
     }
 }
@@ -113,13 +113,13 @@ TEST_F(ReadAheadOpen, OpenReadsOneBatchWithTheFirstRowCurrent)
     AddCodes({"A", "B", "C", "D", "E"});
     Dataset table("TableUser", "user.db", 3000, 2);
     RecordingObserver observer;
-    table.AddObserver(&observer);
+    table.addObserver(&observer);
     table.Open();
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(CurrentCode(table), "A");
     EXPECT_TRUE(table.Bof());
     EXPECT_FALSE(table.Eof());
-    EXPECT_FALSE(table.AllRowsRead());
+    EXPECT_FALSE(table.allRowsRead());
 
     observer.Events.clear();
     table.Next();
@@ -128,9 +128,9 @@ TEST_F(ReadAheadOpen, OpenReadsOneBatchWithTheFirstRowCurrent)
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(observer.Events, (std::vector<std::string>{"Scrolled", "RowsAdded 2", "Scrolled"}));
 
-    table.ReadMoreRows(); // the grid scrolled to its end
+    table.readMoreRows(); // the grid scrolled to its end
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
-    EXPECT_TRUE(table.AllRowsRead());
+    EXPECT_TRUE(table.allRowsRead());
     EXPECT_FALSE(table.Eof()); // no move has found the end yet
 }
 
@@ -140,7 +140,7 @@ TEST_F(ReadAheadOpen, NoRowsAreReadWhileANewRowIsPending)
     Dataset table("TableUser", "user.db", 3000, 1);
     table.Open();
     table.Append();
-    table.ReadMoreRows();
+    table.readMoreRows();
     EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", ""})); // the pending row stays last
 }
 
@@ -155,13 +155,13 @@ TEST_F(ReadAheadOpen, RefreshReadsAgainThroughTheCurrentRow)
     table.Next();
     table.Next(); // E, four keys read
     ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm'), ('D', 'p', 'm'), ('K', 'p', 'm')");
-    EXPECT_TRUE(table.Refresh());
+    EXPECT_TRUE(table.refresh());
     EXPECT_EQ(CurrentCode(table), "E");
     std::vector<std::string> shown = ShownCodes(table);
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 4),
               (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_FALSE(table.AllRowsRead());
+    EXPECT_FALSE(table.allRowsRead());
     EXPECT_FALSE(table.Eof());
 
     table.Last();

@@ -1,5 +1,5 @@
 // Rows another program adds, changes or deletes while the table is open, as the
-// dataset shows them after Refresh.
+// dataset shows them after refresh.
 #include "RecordingObserver.h"
 #include "UserTableTest.h"
 
@@ -88,9 +88,9 @@ const Outside Cases[] = {
      {"A"},
      [](Dataset& t) {
          t.Append();
-         t.SetFieldValue("EDIKODU", "B");
-         t.SetFieldValue("EDISIFRESI", "p");
-         t.SetFieldValue("MESAJSIFRESI", "m");
+         t.setFieldValue("EDIKODU", "B");
+         t.setFieldValue("EDISIFRESI", "p");
+         t.setFieldValue("MESAJSIFRESI", "m");
          t.Post();
      },
      "",
@@ -107,14 +107,14 @@ TEST_P(OutsideChange, RefreshShowsItAndKeepsTheCurrentRowByItsKey)
     AddCodes(c.Stored);
     Dataset table("TableUser", "user.db");
     RecordingObserver observer;
-    table.AddObserver(&observer);
+    table.addObserver(&observer);
     table.Open();
     c.Before(table);
     if (!c.Sql.empty())
         ExecuteSql(Dir / "user.db", c.Sql);
     observer.Events.clear();
 
-    EXPECT_TRUE(table.Refresh());
+    EXPECT_TRUE(table.refresh());
 
     EXPECT_EQ(ShownCodes(table), c.Shown);
     EXPECT_EQ(ShownCodes(table), StoredCodes());
@@ -140,19 +140,19 @@ TEST_F(DatasetRefreshTest, PendingRowWaitsUntilItIsStored)
     Dataset table("TableUser", "user.db");
     table.Open();
     table.Append();
-    table.SetFieldValue("EDIKODU", "Z");
+    table.setFieldValue("EDIKODU", "Z");
     ExecuteSql(Dir / "user.db",
                "INSERT INTO user VALUES ('B', 'p', 'm'); DELETE FROM user WHERE EDIKODU = 'A'");
 
-    EXPECT_FALSE(table.Refresh());
+    EXPECT_FALSE(table.refresh());
     EXPECT_EQ(table.State(), DatasetState::Insert);
     EXPECT_EQ(ShownCodes(table), (Codes{"A", "C", "Z"}));
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "Z");
 
-    table.SetFieldValue("EDISIFRESI", "p");
-    table.SetFieldValue("MESAJSIFRESI", "m");
+    table.setFieldValue("EDISIFRESI", "p");
+    table.setFieldValue("MESAJSIFRESI", "m");
     table.Post();
-    EXPECT_TRUE(table.Refresh());
+    EXPECT_TRUE(table.refresh());
     EXPECT_EQ(ShownCodes(table), (Codes{"B", "C", "Z"}));
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "Z");
 }
@@ -165,12 +165,12 @@ TEST_F(DatasetRefreshTest, EditedRowWaitsUntilItIsDropped)
     table.Edit();
     ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm')");
 
-    EXPECT_FALSE(table.Refresh());
+    EXPECT_FALSE(table.refresh());
     EXPECT_EQ(table.State(), DatasetState::Edit);
     EXPECT_EQ(ShownCodes(table), (Codes{"A", "C"}));
 
     table.Cancel();
-    EXPECT_TRUE(table.Refresh());
+    EXPECT_TRUE(table.refresh());
     EXPECT_EQ(ShownCodes(table), (Codes{"A", "B", "C"}));
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "A");
 }
@@ -184,7 +184,7 @@ TEST_F(DatasetRefreshTest, EndMarkGoesWhenRowsComeAfterTheCurrentOne)
     table.Last();
     ASSERT_TRUE(table.Eof());
     ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm')");
-    table.Refresh();
+    table.refresh();
     EXPECT_FALSE(table.Eof());
     table.Next();
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "B");
@@ -193,8 +193,8 @@ TEST_F(DatasetRefreshTest, EndMarkGoesWhenRowsComeAfterTheCurrentOne)
 TEST_F(DatasetRefreshTest, ClosedTableHasNothingToFollow)
 {
     Dataset table("TableUser", "user.db");
-    EXPECT_TRUE(table.Refresh());
-    EXPECT_FALSE(table.Active());
+    EXPECT_TRUE(table.refresh());
+    EXPECT_FALSE(table.active());
 }
 
 // Refused like at open: list and table never disagree.
@@ -205,7 +205,7 @@ TEST_F(DatasetRefreshTest, KeyStoredAsBlobMeanwhileIsReportedAndTheListStays)
     table.Open();
     ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES (X'0041', 'blobkey', 'm')");
     EXPECT_EQ(
-        ErrorOf([&] { table.Refresh(); }),
+        ErrorOf([&] { table.refresh(); }),
         "TableUser: The row of table 'user' whose EDIKODU is X'0041' stores it as binary data, not as text;"
         " correct that row with another program");
     EXPECT_EQ(ShownCodes(table), Codes{"A"});

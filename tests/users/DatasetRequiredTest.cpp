@@ -32,9 +32,9 @@ TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus)
 {
     const EmptyField& c = GetParam();
     RecordingObserver grid, dialog(true), later(true);
-    Table.AddObserver(&grid);
-    Table.AddObserver(&dialog);
-    Table.AddObserver(&later);
+    Table.addObserver(&grid);
+    Table.addObserver(&dialog);
+    Table.addObserver(&later);
     Table.Open();
     if (c.Inserting) {
         Table.Append();
@@ -43,7 +43,7 @@ TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus)
     else {
         Table.Edit();
     }
-    Table.SetFieldValue(c.Field, "");
+    Table.setFieldValue(c.Field, "");
 
     EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "Field '" + c.Field + "' must have a value");
 
@@ -51,7 +51,7 @@ TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus)
     EXPECT_EQ(dialog.FocusOffers, std::vector<std::string>{c.Field});
     EXPECT_TRUE(later.FocusOffers.empty()); // the dialog took it
     EXPECT_EQ(Table.State(), c.Inserting ? DatasetState::Insert : DatasetState::Edit);
-    EXPECT_TRUE(Table.Modified());
+    EXPECT_TRUE(Table.modified());
     EXPECT_EQ(Table.FieldAsString(c.Field), "");
 }
 

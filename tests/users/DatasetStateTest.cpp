@@ -136,7 +136,7 @@ protected:
     {
         std::vector<std::string> shown = ShownCodes(Table);
         for (std::size_t row = 0; row < shown.size(); ++row)
-            if (Table.IsPendingRow(row))
+            if (Table.isPendingRow(row))
                 shown[row] = "*" + shown[row];
         return shown;
     }
@@ -152,7 +152,7 @@ TEST_P(DatasetStateTest, OperationGivesStateRowMarksAndError)
     EXPECT_EQ(ErrorOf([&] { Operations.at(c.Operation)(Table); }), c.Error);
 
     EXPECT_EQ(Table.State(), c.State);
-    EXPECT_EQ(Table.CurrentRow(), c.Row < 0 ? std::nullopt : std::optional<std::size_t>(c.Row));
+    EXPECT_EQ(Table.currentRow(), c.Row < 0 ? std::nullopt : std::optional<std::size_t>(c.Row));
     EXPECT_EQ(Table.Bof(), c.Bof);
     EXPECT_EQ(Table.Eof(), c.Eof);
     EXPECT_EQ(Shown(), c.Shown);

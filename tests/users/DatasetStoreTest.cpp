@@ -25,12 +25,12 @@ TEST_P(NewRowPlacement, StoredRowTakesItsKeyPlaceAndStaysCurrent)
     AddCodes({"B", "D", "F"});
     Table.Open();
     Table.Append();
-    EXPECT_EQ(Table.CurrentRow(), 3u); // shown last while pending
+    EXPECT_EQ(Table.currentRow(), 3u); // shown last while pending
     Fill(Table, {GetParam().Code, "p", "m"});
     Table.Post();
 
     EXPECT_EQ(Table.State(), DatasetState::Browse);
-    EXPECT_EQ(Table.CurrentRow(), GetParam().Row);
+    EXPECT_EQ(Table.currentRow(), GetParam().Row);
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), GetParam().Code);
     EXPECT_EQ(Table.FieldAsString("MESAJSIFRESI"), "m");
     EXPECT_FALSE(Table.Bof());
@@ -61,10 +61,10 @@ TEST_F(DatasetStoreTest, ChangedKeyMovesTheRowAndKeepsItCurrent)
     AddCodes({"A", "C", "E"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("EDIKODU", "F");
+    Table.setFieldValue("EDIKODU", "F");
     Table.Post();
     EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"C", "E", "F"}));
-    EXPECT_EQ(Table.CurrentRow(), 2u);
+    EXPECT_EQ(Table.currentRow(), 2u);
     EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"F", "ftp-A", "msg-A"}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(DatasetStoreTest, EditOnEmptyTableStoresTheFirstUser)
     Fill(Table, {"FIRST", "p", "m"});
     Table.Post();
     EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"FIRST", "p", "m"}}));
-    EXPECT_EQ(Table.CurrentRow(), 0u);
+    EXPECT_EQ(Table.currentRow(), 0u);
 }
 
 TEST_F(DatasetStoreTest, CancelRestoresTheEditedValues)
@@ -84,10 +84,10 @@ TEST_F(DatasetStoreTest, CancelRestoresTheEditedValues)
     AddCodes({"A"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("EDISIFRESI", "typed");
+    Table.setFieldValue("EDISIFRESI", "typed");
     Table.Cancel();
     EXPECT_EQ(Table.FieldAsString("EDISIFRESI"), "ftp-A");
-    EXPECT_FALSE(Table.Modified());
+    EXPECT_FALSE(Table.modified());
     EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "ftp-A", "msg-A"}}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(DatasetStoreTest, DuplicateKeyIsRefusedByTheEngineAndTheRowStaysPending)
     EXPECT_EQ(Table.FieldAsString("EDISIFRESI"), "p");
     EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"A", "B", "B"}));
 
-    Table.SetFieldValue("EDIKODU", "C"); // the operator corrects it
+    Table.setFieldValue("EDIKODU", "C"); // the operator corrects it
     Table.Post();
     EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"C", "p", "m"}));
 }
@@ -113,10 +113,10 @@ TEST_F(DatasetStoreTest, RenamingOntoAnExistingKeyIsRefused)
     Table.Open();
     Table.Last();
     Table.Edit();
-    Table.SetFieldValue("EDIKODU", "A");
+    Table.setFieldValue("EDIKODU", "A");
     EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "UNIQUE constraint failed: user.EDIKODU");
     EXPECT_EQ(Table.State(), DatasetState::Edit);
-    EXPECT_EQ(Table.CurrentRow(), 1u);
+    EXPECT_EQ(Table.currentRow(), 1u);
     EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "B"}));
 }
 
@@ -129,7 +129,7 @@ TEST_F(DatasetStoreTest, SqlTextInValuesIsStoredAsTyped)
     Fill(Table, tricky);
     Table.Post();
     Table.Edit();
-    Table.SetFieldValue("EDISIFRESI", "a'b\"c?d");
+    Table.setFieldValue("EDISIFRESI", "a'b\"c?d");
     Table.Post();
     UserRow edited = tricky;
     edited.EdiSifresi = "a'b\"c?d";
@@ -146,7 +146,7 @@ TEST_F(DatasetStoreTest, StoreWritesOnlyTheChangedFields)
     AddCodes({"A"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("MESAJSIFRESI", "ours");
+    Table.setFieldValue("MESAJSIFRESI", "ours");
     ExecuteSql(Dir / "user.db", "UPDATE user SET EDISIFRESI = 'changed meanwhile'");
     Table.Post();
     EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "changed meanwhile", "ours"}}));
@@ -158,7 +158,7 @@ TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges
     AddCodes({"A", "B"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("MESAJSIFRESI", "new");
+    Table.setFieldValue("MESAJSIFRESI", "new");
     ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
     EXPECT_EQ(ErrorOf([&] { Table.Post(); }),
               "TableUser: Row 'A' is no longer in the table; another program deleted it");
@@ -196,10 +196,10 @@ TEST_F(DatasetStoreTest, DeletingTheLastRowMakesThePreviousOneCurrent)
     Table.Delete();
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "A");
     Table.Delete();
-    EXPECT_TRUE(Table.IsEmpty());
+    EXPECT_TRUE(Table.isEmpty());
     EXPECT_TRUE(Table.Bof());
     EXPECT_TRUE(Table.Eof());
-    EXPECT_EQ(Table.CurrentRow(), std::nullopt);
+    EXPECT_EQ(Table.currentRow(), std::nullopt);
     EXPECT_TRUE(StoredCodes().empty());
 }
 
@@ -210,8 +210,8 @@ TEST_F(DatasetStoreTest, ValuesLongerThanTheFieldAreRefusedByCharacters)
     std::string turkish;
     for (int i = 0; i < 35; ++i)
         turkish += "Ğ"; // two bytes each
-    Table.SetFieldValue("EDIKODU", turkish);
-    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("EDIKODU", turkish + "I"); }),
+    Table.setFieldValue("EDIKODU", turkish);
+    EXPECT_EQ(ErrorOf([&] { Table.setFieldValue("EDIKODU", turkish + "I"); }),
               "TableUser: Field 'EDIKODU' holds at most 35 characters");
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), turkish);
 }
@@ -220,12 +220,12 @@ TEST_F(DatasetStoreTest, FieldValuesAreSetOnlyWhileInsertingOrEditing)
 {
     AddCodes({"A"});
     Table.Open();
-    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("EDIKODU", "B"); }),
+    EXPECT_EQ(ErrorOf([&] { Table.setFieldValue("EDIKODU", "B"); }),
               "TableUser: Dataset not in edit or insert mode");
     Table.Edit();
-    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("NOSUCH", "B"); }), "TableUser: Field 'NOSUCH' not found");
-    Table.SetFieldValue("EDIKODU", "A");
-    EXPECT_FALSE(Table.Modified()); // the same value changes nothing
+    EXPECT_EQ(ErrorOf([&] { Table.setFieldValue("NOSUCH", "B"); }), "TableUser: Field 'NOSUCH' not found");
+    Table.setFieldValue("EDIKODU", "A");
+    EXPECT_FALSE(Table.modified()); // the same value changes nothing
 }
 
 // A column the table lets go without a value: the operator who empties it gets NULL in
@@ -265,16 +265,16 @@ const Optional OptionalCases[] = {
     {"Edit",
      [](Dataset& t) {
          t.Edit();
-         t.SetFieldValue("MESAJSIFRESI", "");
+         t.setFieldValue("MESAJSIFRESI", "");
      },
      "A"},
     {"Append",
      [](Dataset& t) {
          t.Append();
-         t.SetFieldValue("EDIKODU", "B");
-         t.SetFieldValue("EDISIFRESI", "p");
-         t.SetFieldValue("MESAJSIFRESI", "typed, then erased");
-         t.SetFieldValue("MESAJSIFRESI", "");
+         t.setFieldValue("EDIKODU", "B");
+         t.setFieldValue("EDISIFRESI", "p");
+         t.setFieldValue("MESAJSIFRESI", "typed, then erased");
+         t.setFieldValue("MESAJSIFRESI", "");
      },
      "B"},
 };

@@ -52,7 +52,7 @@ TEST_P(CodePageRead, TextComesOutAsTheCharactersTheCodePageMeans)
     layout.Rows.push_back({GetParam().Stored, std::string("p"), GetParam().Stored});
     WriteParadoxTable("user.db", layout);
 
-    ParadoxTable table = ReadParadoxTable("user.db", "user.db");
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
 
     EXPECT_EQ(table.Header.CodePage, GetParam().CodePage);
     EXPECT_EQ(Texts(table, 0), (std::vector<std::string>{"A1", GetParam().Expected}));
@@ -71,7 +71,7 @@ TEST(ParadoxRead, DeletedRecordsAreSkippedAndTheirLeftoverBytesIgnored)
         layout.Rows.push_back({std::string(code), std::string("p"), std::string("m")});
     WriteParadoxTable("user.db", layout);
 
-    ParadoxTable table = ReadParadoxTable("user.db", "user.db");
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
 
     // A deletion moves the later records down and leaves a copy of the last one behind.
     EXPECT_EQ(Texts(table, 0), (std::vector<std::string>{"K0", "K2", "K4"}));
@@ -96,7 +96,7 @@ TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
                      1254};
     WriteParadoxTable("user.db", layout);
 
-    ParadoxTable table = ReadParadoxTable("user.db", "user.db");
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
 
     using K = ParadoxValue::Kind;
     const std::vector<ParadoxValue> expected = {
@@ -128,9 +128,9 @@ TEST(ParadoxRead, OnlyAParadoxTableIsRecognised)
     std::filesystem::copy_file("table.db", "odd-header.db");
     PatchFile("odd-header.db", 2, std::string("\x00\x09", 2)); // a header of 2304 bytes
 
-    EXPECT_TRUE(IsParadoxTable("table.db"));
+    EXPECT_TRUE(isParadoxTable("table.db"));
     for (const char* other : {"sqlite.db", "text.db", "empty.db", "index.px", "odd-header.db", "missing.db"})
-        EXPECT_FALSE(IsParadoxTable(other)) << other;
+        EXPECT_FALSE(isParadoxTable(other)) << other;
 }
 
 } // namespace

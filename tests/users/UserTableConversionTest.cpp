@@ -66,7 +66,7 @@ TEST_F(Conversion, UsersArriveFieldByFieldAndTheOriginalIsKept)
     std::string original = FileBytes("user.db");
     std::ofstream("user.PX") << "primary index";
 
-    ConversionResult result = ConvertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db");
 
     EXPECT_EQ(result.Users, 3u);
     EXPECT_EQ(result.KeptAs, "user.db.paradox");
@@ -75,24 +75,24 @@ TEST_F(Conversion, UsersArriveFieldByFieldAndTheOriginalIsKept)
                   {"ACENTEŞ", "gizli", "m2"}, {"BETA", "b", "m3"}, {"GUMRUK01", "ftpşı", "mesaj1"}}));
     EXPECT_EQ(FileBytes("user.db.paradox"), original);
     EXPECT_EQ(FileBytes("user.PX"), "primary index");
-    EXPECT_EQ(FilesIn(Dir.Path()), (std::set<std::string>{"user.db", "user.db.paradox", "user.PX"}));
-    EXPECT_EQ(ConvertedUsersText(result.Users), "3 kullanıcı aktarıldı.");
+    EXPECT_EQ(FilesIn(Dir.path()), (std::set<std::string>{"user.db", "user.db.paradox", "user.PX"}));
+    EXPECT_EQ(convertedUsersText(result.Users), "3 kullanıcı aktarıldı.");
 }
 
 TEST_F(Conversion, TheDatasetOpensTheNewTableWithTheShippedFieldRules)
 {
     WriteParadoxTable("user.db", ThreeUsers());
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     Dataset table("TableUser", "user.db");
     table.Open();
-    ASSERT_EQ(table.Fields().size(), 3u);
-    EXPECT_EQ(table.FindField("EDIKODU")->Size, 35u); // Paradox's 20 is smaller: ours stays
-    EXPECT_TRUE(table.FindField("EDIKODU")->Key);
-    EXPECT_EQ(table.FindField("EDISIFRESI")->Size, 64u);
-    EXPECT_TRUE(table.FindField("MESAJSIFRESI")->Required);
-    EXPECT_EQ(table.RowCount(), 3u);
-    EXPECT_EQ(table.RowValue(0, "EDIKODU"), "ACENTEŞ");
+    ASSERT_EQ(table.fields().size(), 3u);
+    EXPECT_EQ(table.findField("EDIKODU")->Size, 35u); // Paradox's 20 is smaller: ours stays
+    EXPECT_TRUE(table.findField("EDIKODU")->Key);
+    EXPECT_EQ(table.findField("EDISIFRESI")->Size, 64u);
+    EXPECT_TRUE(table.findField("MESAJSIFRESI")->Required);
+    EXPECT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.rowValue(0, "EDIKODU"), "ACENTEŞ");
 }
 
 TEST_F(Conversion, LargerParadoxFieldsWidenTheNewFieldsSoNoValueIsCut)
@@ -102,13 +102,13 @@ TEST_F(Conversion, LargerParadoxFieldsWidenTheNewFieldsSoNoValueIsCut)
         "user.db",
         {UserFields(50, 90, 40), {{longKey, longPassword, longMessage}, {std::string("S")}}, 1254});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     Dataset table("TableUser", "user.db");
     table.Open();
-    EXPECT_EQ(table.FindField("EDIKODU")->Size, 50u);
-    EXPECT_EQ(table.FindField("EDISIFRESI")->Size, 90u);
-    EXPECT_EQ(table.FindField("MESAJSIFRESI")->Size, 40u);
+    EXPECT_EQ(table.findField("EDIKODU")->Size, 50u);
+    EXPECT_EQ(table.findField("EDISIFRESI")->Size, 90u);
+    EXPECT_EQ(table.findField("MESAJSIFRESI")->Size, 40u);
     EXPECT_EQ(StoredUsers("user.db"),
               (std::vector<UserRow>{{longKey, longPassword, longMessage}, {"S", "", ""}}));
 }
@@ -119,7 +119,7 @@ TEST_F(Conversion, FieldsAreFoundByNameInAnyLetterCaseAndOrder)
         {"MesajSifresi", 0x01, 10}, {"ediKodu", 0x01, 10}, {"EdiSifresi", 0x01, 10}};
     WriteParadoxTable("user.db", {fields, {{std::string("m"), std::string("K"), std::string("p")}}, 1254});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"K", "p", "m"}}));
 }
@@ -129,7 +129,7 @@ TEST_F(Conversion, EmptyOptionalFieldsBecomeEmptyText)
     WriteParadoxTable("user.db",
                       {UserFields(), {{std::string("A")}, {std::string("B"), {}, std::string("m")}}});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"A", "", ""}, {"B", "", "m"}}));
     EXPECT_EQ(Stored("EDISIFRESI", "A"), "text:''");
@@ -142,7 +142,7 @@ TEST_F(Conversion, DeletedRecordsAreNotConverted)
         layout.Rows.push_back({std::string(code), std::string("p") + code, std::string("m")});
     WriteParadoxTable("user.db", layout);
 
-    ConversionResult result = ConvertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db");
 
     EXPECT_EQ(result.Users, 2u);
     EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"K1", "pK1", "m"}, {"K3", "pK3", "m"}}));
@@ -164,7 +164,7 @@ TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
                                    {std::string("B"), {}, std::string("p"), std::string("m")}},
                                   1254});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     EXPECT_EQ(QueryText("user.db", "SELECT group_concat(name, ',') FROM pragma_table_info('user')"),
               "EDIKODU,EDISIFRESI,MESAJSIFRESI,ADI,SAYAC,KAYITTARIHI,ORAN,AKTIF");
@@ -179,9 +179,9 @@ TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
     Dataset table("TableUser", "user.db");
     table.Open();
     table.Append();
-    table.SetFieldValue("EDIKODU", "C");
-    table.SetFieldValue("EDISIFRESI", "p");
-    table.SetFieldValue("MESAJSIFRESI", "m");
+    table.setFieldValue("EDIKODU", "C");
+    table.setFieldValue("EDISIFRESI", "p");
+    table.setFieldValue("MESAJSIFRESI", "m");
     table.Post();
     EXPECT_EQ(Stored("ADI", "C"), "null:NULL");
 }
@@ -300,10 +300,10 @@ TEST_P(RefusedConversion, SaysWhyAndLeavesTheDirectoryAsItWas)
     GetParam().Make();
     std::string original = FileBytes("user.db");
 
-    EXPECT_EQ(ErrorOf([] { ConvertUserTable("user.db"); }), GetParam().Message);
+    EXPECT_EQ(ErrorOf([] { convertUserTable("user.db"); }), GetParam().Message);
 
     EXPECT_EQ(FileBytes("user.db"), original);
-    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+    EXPECT_EQ(FilesIn(Dir.path()), std::set<std::string>{"user.db"});
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTable, RefusedConversion, ::testing::ValuesIn(Refusals),
@@ -316,7 +316,7 @@ TEST_F(Conversion, ATakenBackupNameIsNeverReplaced)
     std::ofstream("user.db.paradox") << "an earlier conversion's original";
     std::ofstream("user.db.paradox.1") << "another one";
 
-    ConversionResult result = ConvertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db");
 
     EXPECT_EQ(result.KeptAs, "user.db.paradox.2");
     EXPECT_EQ(FileBytes("user.db.paradox.2"), original);
@@ -334,7 +334,7 @@ TEST_F(Conversion, TheNewTableKeepsTheOriginalsModeAndOwner)
         ASSERT_EQ(::chown("user.db", 4321, 8765), 0);
     }
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     struct stat st {};
     ASSERT_EQ(::stat("user.db", &st), 0);
@@ -361,7 +361,7 @@ TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
         constexpr uid_t nobody = 65534;
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
             ::_exit(2);
-        std::string error = ErrorOf([] { ConvertUserTable("user.db"); });
+        std::string error = ErrorOf([] { convertUserTable("user.db"); });
         ::_exit(::write(message[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 3);
     }
     ::close(message[1]);
@@ -376,7 +376,7 @@ TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
               "user.db başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi dosyanın sahibi "
               "ya da yönetici yapmalı.");
     EXPECT_EQ(FileBytes("user.db"), original);
-    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+    EXPECT_EQ(FilesIn(Dir.path()), std::set<std::string>{"user.db"});
 }
 
 TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
@@ -384,10 +384,10 @@ TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
     WriteParadoxTable("real.db", ThreeUsers());
     fs::create_symlink("real.db", "user.db");
 
-    EXPECT_EQ(ErrorOf([] { ConvertUserTable("user.db"); }),
+    EXPECT_EQ(ErrorOf([] { convertUserTable("user.db"); }),
               "user.db bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
     EXPECT_TRUE(fs::is_symlink("user.db"));
-    EXPECT_EQ(FilesIn(Dir.Path()), (std::set<std::string>{"real.db", "user.db"}));
+    EXPECT_EQ(FilesIn(Dir.path()), (std::set<std::string>{"real.db", "user.db"}));
 }
 
 // Stops after every step, once by a failure the conversion sees and undoes, once
@@ -414,7 +414,7 @@ protected:
 TEST_P(StoppedConversion, AFailureAfterAStepLeavesTheOriginalAloneInPlace)
 {
     std::string error = ErrorOf([this] {
-        ConvertUserTable("user.db", [this](ConversionStep s) {
+        convertUserTable("user.db", [this](ConversionStep s) {
             if (s == GetParam())
                 throw DatabaseError("disk gone");
         });
@@ -422,7 +422,7 @@ TEST_P(StoppedConversion, AFailureAfterAStepLeavesTheOriginalAloneInPlace)
 
     EXPECT_EQ(error, "disk gone");
     EXPECT_EQ(FileBytes("user.db"), Original);
-    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+    EXPECT_EQ(FilesIn(Dir.path()), std::set<std::string>{"user.db"});
 }
 
 TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOriginalSomewhere)
@@ -430,7 +430,7 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ConvertUserTable("user.db", [](ConversionStep s) {
+        convertUserTable("user.db", [](ConversionStep s) {
             if (s == GetParam())
                 ::_exit(0);
         });

@@ -34,16 +34,16 @@ protected:
     static std::vector<std::string> ShownCodes(const Dataset& table)
     {
         std::vector<std::string> codes;
-        for (std::size_t row = 0; row < table.RowCount(); ++row)
-            codes.push_back(table.RowValue(row, "EDIKODU"));
+        for (std::size_t row = 0; row < table.rowCount(); ++row)
+            codes.push_back(table.rowValue(row, "EDIKODU"));
         return codes;
     }
 
     static void Fill(Dataset& table, const UserRow& row)
     {
-        table.SetFieldValue("EDIKODU", row.EdiKodu);
-        table.SetFieldValue("EDISIFRESI", row.EdiSifresi);
-        table.SetFieldValue("MESAJSIFRESI", row.MesajSifresi);
+        table.setFieldValue("EDIKODU", row.EdiKodu);
+        table.setFieldValue("EDISIFRESI", row.EdiSifresi);
+        table.setFieldValue("MESAJSIFRESI", row.MesajSifresi);
     }
 
     TempWorkDir Dir;
