@@ -5,23 +5,23 @@
 DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent)
 {
     setReadOnly(true);
-    connect(this, &QLineEdit::textEdited, this, &DataEdit::Typed);
+    connect(this, &QLineEdit::textEdited, this, &DataEdit::typed);
 }
 
-void DataEdit::SetField(const std::string& field)
+void DataEdit::setField(const std::string& field)
 {
     Bound = field;
     refresh();
 }
 
-void DataEdit::SetMasked()
+void DataEdit::setMasked()
 {
     setEchoMode(QLineEdit::Password); // the application's style draws "*"
 }
 
 void DataEdit::refresh()
 {
-    Dataset* data = Data();
+    Dataset* data = dataset();
     const Field* field = data && data->active() ? data->findField(Bound) : nullptr;
     bool editing = data && (data->State() == DatasetState::Insert || data->State() == DatasetState::Edit);
     setReadOnly(!field || !editing);
@@ -46,11 +46,11 @@ bool DataEdit::focusField(const std::string& field)
 }
 
 // Each keystroke reaches the dataset at once, so nothing waits to be handed over before a store.
-void DataEdit::Typed(const QString& text)
+void DataEdit::typed(const QString& text)
 {
-    Dataset* data = Data();
+    Dataset* data = dataset();
     if (!data)
         return;
-    if (!Guarded([&] { data->setFieldValue(Bound, text.toStdString()); }))
+    if (!guarded([&] { data->setFieldValue(Bound, text.toStdString()); }))
         refresh();
 }

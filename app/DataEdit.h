@@ -11,10 +11,10 @@ class DataEdit : public QLineEdit, public DataLink {
 public:
     explicit DataEdit(QWidget* parent = nullptr);
 
-    void SetField(const std::string& field);
-    const std::string& FieldName() const { return Bound; }
+    void setField(const std::string& field);
+    const std::string& fieldName() const { return Bound; }
     // Shows one "*" per character, for passwords.
-    void SetMasked();
+    void setMasked();
 
 private:
     void activeChanged() override { refresh(); }
@@ -24,7 +24,7 @@ private:
     void fieldChanged(const std::string& field) override;
     bool focusField(const std::string& field) override;
     void refresh();
-    void Typed(const QString& text);
+    void typed(const QString& text);
 
     std::string Bound;
 };

@@ -2,25 +2,25 @@
 
 #include <algorithm>
 
-DataLink::~DataLink() { Unbind(); }
+DataLink::~DataLink() { unbind(); }
 
-void DataLink::Unbind()
+void DataLink::unbind()
 {
     if (Link)
         std::erase(Link->Links, this);
     Link = nullptr;
 }
 
-void DataLink::SetDataSource(DataSource* source)
+void DataLink::setDataSource(DataSource* source)
 {
-    Unbind();
+    unbind();
     Link = source;
     if (Link)
         Link->Links.push_back(this);
     activeChanged(); // show what the new source holds
 }
 
-Dataset* DataLink::Data() const { return Link ? Link->Data() : nullptr; }
+Dataset* DataLink::dataset() const { return Link ? Link->dataset() : nullptr; }
 
 DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent), Watched(dataset)
 {
@@ -35,7 +35,7 @@ DataSource::~DataSource()
 }
 
 // A link may unbind itself while being told; walk a copy.
-template <typename Call> void DataSource::ForEachLink(Call call)
+template <typename Call> void DataSource::forEachLink(Call call)
 {
     std::vector<DataLink*> links = Links;
     for (DataLink* link : links) {
@@ -46,31 +46,31 @@ template <typename Call> void DataSource::ForEachLink(Call call)
 
 void DataSource::activeChanged()
 {
-    ForEachLink([](DataLink* l) { l->activeChanged(); });
+    forEachLink([](DataLink* l) { l->activeChanged(); });
 }
 void DataSource::stateChanged()
 {
-    ForEachLink([](DataLink* l) { l->stateChanged(); });
+    forEachLink([](DataLink* l) { l->stateChanged(); });
 }
 void DataSource::rowsChanged()
 {
-    ForEachLink([](DataLink* l) { l->rowsChanged(); });
+    forEachLink([](DataLink* l) { l->rowsChanged(); });
 }
 void DataSource::scrolled()
 {
-    ForEachLink([](DataLink* l) { l->scrolled(); });
+    forEachLink([](DataLink* l) { l->scrolled(); });
 }
 void DataSource::rowsAdded(std::size_t first)
 {
-    ForEachLink([first](DataLink* l) { l->rowsAdded(first); });
+    forEachLink([first](DataLink* l) { l->rowsAdded(first); });
 }
 void DataSource::fieldChanged(const std::string& field)
 {
-    ForEachLink([&](DataLink* l) { l->fieldChanged(field); });
+    forEachLink([&](DataLink* l) { l->fieldChanged(field); });
 }
 void DataSource::updateRecord()
 {
-    ForEachLink([](DataLink* l) { l->updateRecord(); });
+    forEachLink([](DataLink* l) { l->updateRecord(); });
 }
 
 bool DataSource::focusField(const std::string& field) { return offerFocus(Links, field); }

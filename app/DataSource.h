@@ -17,13 +17,13 @@ public:
     DataLink& operator=(const DataLink&) = delete;
     ~DataLink() override;
 
-    void SetDataSource(DataSource* source);
+    void setDataSource(DataSource* source);
     // Null while unbound, or after the data source has gone.
-    Dataset* Data() const;
+    Dataset* dataset() const;
 
 private:
     friend class DataSource;
-    void Unbind();
+    void unbind();
     DataSource* Link = nullptr;
 };
 
@@ -35,7 +35,7 @@ public:
     explicit DataSource(Dataset* dataset, QObject* parent = nullptr);
     ~DataSource() override;
 
-    Dataset* Data() const { return Watched; }
+    Dataset* dataset() const { return Watched; }
 
     void activeChanged() override;
     void stateChanged() override;
@@ -48,7 +48,7 @@ public:
 
 private:
     friend class DataLink;
-    template <typename Call> void ForEachLink(Call call);
+    template <typename Call> void forEachLink(Call call);
 
     Dataset* Watched; // the dataset this source observes and feeds to its links
     std::vector<DataLink*> Links;

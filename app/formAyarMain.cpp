@@ -76,14 +76,14 @@ std::string localPath(const QString& path)
 }
 
 // Told once, after the boxes are filled: the window still opens and the table still opens.
-void ReportLoadProblems(const std::vector<std::string>& problems)
+void reportLoadProblems(const std::vector<std::string>& problems)
 {
     if (problems.empty())
         return;
     QStringList sentences;
     for (const std::string& problem : problems)
-        sentences << WithFullStop(QString::fromStdString(problem));
-    Boxes::ShowError(sentences.join(QLatin1Char('\n')));
+        sentences << withFullStop(QString::fromStdString(problem));
+    Boxes::showError(sentences.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -93,16 +93,16 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
       ui(std::make_unique<Ui::TfrmAyarMain>())
 {
     InitResources();
-    ApplyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
+    applyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
     ui->setupUi(this);
     setUpControls();
     addStatusNotice();
     bindUsersPage();
     connectButtons();
-    Guarded([this] { FormCreate(); });
+    guarded([this] { FormCreate(); });
     watchSettingsFile();
     new TableFollower(&TableUser, this);
-    CenterOnScreen(this);
+    centerOnScreen(this);
 }
 
 TfrmAyarMain::~TfrmAyarMain() = default;
@@ -110,22 +110,22 @@ TfrmAyarMain::~TfrmAyarMain() = default;
 void TfrmAyarMain::setUpControls()
 {
     // The pictures at the screen's scale; the glyphs are read when first painted.
-    setWindowIcon(ArtworkIcon(QStringLiteral("icon"), {32, 32}));
-    ui->Image2->setPixmap(Artwork(QStringLiteral("banner"), devicePixelRatioF()));
+    setWindowIcon(artworkIcon(QStringLiteral("icon"), {32, 32}));
+    ui->Image2->setPixmap(artwork(QStringLiteral("banner"), devicePixelRatioF()));
     for (auto [button, glyph] :
          {std::pair{ui->BitBtn1, "save"}, std::pair{ui->BitBtn2, "close"}, std::pair{ui->BitBtn3, "new"},
           std::pair{ui->BitBtn4, "edit"}, std::pair{ui->BitBtn5, "delete"}})
-        button->setIcon(ArtworkIcon(QLatin1String(glyph), {16, 16}));
+        button->setIcon(artworkIcon(QLatin1String(glyph), {16, 16}));
     for (QLabel* label : {ui->Label1, ui->Label12, ui->Label13, ui->Label22}) {
         QFont font = label->font();
         font.setPixelSize(15);
         label->setFont(font);
     }
-    SetFixedDialogFrame(this, Qt::Window);
+    setFixedDialogFrame(this, Qt::Window);
     for (const SettingBox& b : SettingBoxes) {
         QLineEdit* box = ui.get()->*b.Box;
         if (b.Counter)
-            MakeCounterBox(box);
+            makeCounterBox(box);
         else
             box->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
     }
@@ -144,9 +144,9 @@ void TfrmAyarMain::addStatusNotice()
 void TfrmAyarMain::bindUsersPage()
 {
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
-    ui->DBGrid1->SetDataSource(&DataSource1);
-    ui->DBGrid1->SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
-    ui->DBNavigator1->SetDataSource(&DataSource1);
+    ui->DBGrid1->setDataSource(&DataSource1);
+    ui->DBGrid1->setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+    ui->DBNavigator1->setDataSource(&DataSource1);
 }
 
 void TfrmAyarMain::connectButtons()
@@ -159,22 +159,22 @@ void TfrmAyarMain::connectButtons()
                                                        {ui->BitBtn5, &TfrmAyarMain::BitBtn5Click}};
     for (auto [button, handler] : clicks)
         connect(button, &QPushButton::clicked, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }); });
-    connect(ui->DBGrid1, &DataGrid::DblClick, this, [this] { Guarded([this] { BitBtn4Click(); }); });
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    connect(ui->DBGrid1, &DataGrid::dblClick, this, [this] { guarded([this] { BitBtn4Click(); }); });
 }
 
 void TfrmAyarMain::watchSettingsFile()
 {
     auto* watch = new SettingsFileWatch(SettingsPath, this);
-    connect(watch, &SettingsFileWatch::Changed, this, [this] { Guarded([this] { followCounters(); }); });
+    connect(watch, &SettingsFileWatch::changed, this, [this] { guarded([this] { followCounters(); }); });
 }
 
 void TfrmAyarMain::FormCreate()
 {
     // A settings file that cannot be made or read is reported, and the users page,
     // which does not depend on it, still gets its table.
-    Guarded([this] { fillSettings(); });
-    if (OfferUserTableConversion("user.db"))
+    guarded([this] { fillSettings(); });
+    if (offerUserTableConversion("user.db"))
         TableUser.Open();
 }
 
@@ -184,9 +184,9 @@ void TfrmAyarMain::fillSettings()
     settings.Load();
     for (const SettingBox& b : SettingBoxes)
         (ui.get()->*b.Box)
-            ->setText(b.Text ? FromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
+            ->setText(b.Text ? fromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
-    ReportLoadProblems(settings.LoadProblems);
+    reportLoadProblems(settings.LoadProblems);
 }
 
 // The transfer program advances the counters while the window is open; their boxes show
@@ -208,18 +208,18 @@ void TfrmAyarMain::followCounters()
 
 void TfrmAyarMain::BitBtn1Click()
 {
-    if (!Boxes::Confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
+    if (!Boxes::confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
         return;
     // Every box is converted before the file is touched, so a refused box writes nothing.
     std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
     for (const SettingBox& b : SettingBoxes)
         if (b.Text)
-            values.emplace_back(b.Text, ToAnsi((ui.get()->*b.Box)->text(), boxName(ui.get()->*b.Label)));
+            values.emplace_back(b.Text, toAnsi((ui.get()->*b.Box)->text(), boxName(ui.get()->*b.Label)));
     TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
     for (auto& [field, value] : values)
         settings.*field = std::move(value);
     settings.Save();
-    Boxes::Inform(QStringLiteral("Bilgiler kaydedildi..."));
+    Boxes::inform(QStringLiteral("Bilgiler kaydedildi..."));
 }
 
 void TfrmAyarMain::BitBtn2Click() { close(); }
@@ -239,7 +239,7 @@ void TfrmAyarMain::openUserDialog(bool newUser)
 void TfrmAyarMain::BitBtn5Click()
 {
     QString code = QString::fromStdString(TableUser.FieldAsString("EDIKODU"));
-    if (Boxes::Confirm(code + QStringLiteral(" EDI kodunu silmek istiyor musunuz?")))
+    if (Boxes::confirm(code + QStringLiteral(" EDI kodunu silmek istiyor musunuz?")))
         TableUser.Delete();
 }
 
@@ -247,7 +247,7 @@ void TfrmAyarMain::FormClose() { TableUser.Close(); }
 
 void TfrmAyarMain::closeEvent(QCloseEvent* event)
 {
-    Guarded([this] { FormClose(); });
+    guarded([this] { FormClose(); });
     event->accept();
 }
 

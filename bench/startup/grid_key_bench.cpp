@@ -87,8 +87,8 @@ void BM_GridKey(benchmark::State& state)
     DataSource source(&table);
     DataGrid grid;
     grid.resize(241, 177);
-    grid.SetDataSource(&source);
-    grid.SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+    grid.setDataSource(&source);
+    grid.setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
     grid.show();
     table.Open();
     QApplication::processEvents();

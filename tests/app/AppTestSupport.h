@@ -19,12 +19,12 @@ class BoxRecorder {
 public:
     BoxRecorder()
     {
-        Boxes::SetHandler([this](const Boxes::Shown& box) {
+        Boxes::setHandler([this](const Boxes::Shown& box) {
             Shown.append(box);
             return Answers.isEmpty() ? false : Answers.takeFirst();
         });
     }
-    ~BoxRecorder() { Boxes::SetHandler({}); }
+    ~BoxRecorder() { Boxes::setHandler({}); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
@@ -67,7 +67,7 @@ inline void SetFileBytes(const QString& path, const QByteArray& bytes)
 // tests reach it the way the grid does.
 inline Dataset& ShownTable(const QWidget& window)
 {
-    return *window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->Data();
+    return *window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->dataset();
 }
 
 // Checks the grid's model at once and on every change it signals, as Qt checks its

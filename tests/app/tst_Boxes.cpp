@@ -54,8 +54,8 @@ class tst_Boxes : public QObject {
 private slots:
     void initTestCase()
     {
-        InstallApplicationStyle();
-        Boxes::SetHandler({}); // the real boxes
+        installApplicationStyle();
+        Boxes::setHandler({}); // the real boxes
     }
 
     void everyBoxShowsItsTextAsPlainText_data()
@@ -72,13 +72,13 @@ private slots:
         seen.WatchFor();
         switch (static_cast<Boxes::Kind>(kind)) {
         case Boxes::Kind::Confirmation:
-            Boxes::Confirm(Markup);
+            Boxes::confirm(Markup);
             break;
         case Boxes::Kind::Information:
-            Boxes::Inform(Markup);
+            Boxes::inform(Markup);
             break;
         case Boxes::Kind::Error:
-            Boxes::ShowError(Markup);
+            Boxes::showError(Markup);
             break;
         }
         QVERIFY(seen.Seen);

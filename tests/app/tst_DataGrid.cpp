@@ -62,8 +62,8 @@ struct Grid {
     {
         AddUsers(Place.Dir / "user.db", Codes(rows));
         View.resize(241, 177);
-        View.SetDataSource(&Source);
-        View.SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+        View.setDataSource(&Source);
+        View.setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
     }
     void Show()
     {
@@ -95,7 +95,7 @@ struct Grid {
 class tst_DataGrid : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     void openingTellsTheViewOnce_data()
     {

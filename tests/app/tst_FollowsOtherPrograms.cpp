@@ -115,7 +115,7 @@ using Users = std::vector<UserRow>;
 class tst_FollowsOtherPrograms : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     // Two writes in a row: after a rename the new file must be watched in turn.
     void counterBoxesFollowTheFileAndEditsStay_data()

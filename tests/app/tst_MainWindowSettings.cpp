@@ -35,7 +35,7 @@ void Click(QWidget& window, const char* button)
 class tst_MainWindowSettings : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     void fixtureShowsInTheRightBoxes_data()
     {

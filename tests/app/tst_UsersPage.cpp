@@ -80,7 +80,7 @@ using Users = std::vector<UserRow>;
 class tst_UsersPage : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     void addEditAndDeleteThroughTheButtons()
     {
@@ -189,15 +189,15 @@ private slots:
             if (step == QLatin1Char('C'))
                 ShownTable(window).Close();
             else
-                nav->ButtonAt(static_cast<DataNavigator::Button>(order.indexOf(step)))->click();
+                nav->buttonAt(static_cast<DataNavigator::Button>(order.indexOf(step)))->click();
         }
         QString enabled;
         for (int b = 0; b < 4; ++b)
-            enabled += nav->ButtonAt(static_cast<DataNavigator::Button>(b))->isEnabled() ? '1' : '0';
+            enabled += nav->buttonAt(static_cast<DataNavigator::Button>(b))->isEnabled() ? '1' : '0';
         QCOMPARE(enabled, expected);
         QVERIFY(boxes.Shown.isEmpty());
-        QCOMPARE(nav->ButtonAt(DataNavigator::First)->toolTip(), QStringLiteral("İlk kayıt"));
-        QCOMPARE(nav->ButtonAt(DataNavigator::Last)->toolTip(), QStringLiteral("Son kayıt"));
+        QCOMPARE(nav->buttonAt(DataNavigator::First)->toolTip(), QStringLiteral("İlk kayıt"));
+        QCOMPARE(nav->buttonAt(DataNavigator::Last)->toolTip(), QStringLiteral("Son kayıt"));
     }
 
     void missingTableLeavesTheRestOfTheWindowWorking()
@@ -617,8 +617,8 @@ private slots:
         table.Open();
         DataSource source(&table);
         DataGrid grid;
-        grid.SetDataSource(&source);
-        grid.SetColumn(field.toStdString(), QStringLiteral("Sütun"), 100);
+        grid.setDataSource(&source);
+        grid.setColumn(field.toStdString(), QStringLiteral("Sütun"), 100);
         QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QModelIndex second = grid.model()->index(1, 0);
         QCOMPARE(second.data().toString(), field == QLatin1String("EDIKODU") ? "B" : "2");
