@@ -28,7 +28,7 @@ public:
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
-    QStringList Texts() const
+    QStringList texts() const
     {
         QStringList texts;
         for (const Boxes::Shown& box : Shown)
@@ -43,20 +43,20 @@ public:
 // A working directory holding an empty user table, and the settings path beside it.
 class Workplace {
 public:
-    Workplace() { CreateUserTable(Dir / "user.db"); }
-    QString SettingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
+    Workplace() { createUserTable(Dir / "user.db"); }
+    QString settingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
     std::string path(const std::string& name) const { return (Dir / name).string(); }
 
     TempWorkDir Dir;
 };
 
-inline QByteArray FileBytes(const QString& path)
+inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void SetFileBytes(const QString& path, const QByteArray& bytes)
+inline void setFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -65,7 +65,7 @@ inline void SetFileBytes(const QString& path, const QByteArray& bytes)
 
 // The user table a window's grid shows: the window keeps its table to itself, so
 // tests reach it the way the grid does.
-inline Dataset& ShownTable(const QWidget& window)
+inline Dataset& shownTable(const QWidget& window)
 {
     return *window.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->dataset();
 }

@@ -25,12 +25,12 @@ struct SeenBox {
     Qt::TextFormat LabelFormat = Qt::AutoText;
     QString LabelText;
 
-    void WatchFor()
+    void watchFor()
     {
         QTimer::singleShot(10, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) {
-                WatchFor();
+                watchFor();
                 return;
             }
             Seen = true;
@@ -69,7 +69,7 @@ private slots:
     {
         QFETCH(int, kind);
         SeenBox seen;
-        seen.WatchFor();
+        seen.watchFor();
         switch (static_cast<Boxes::Kind>(kind)) {
         case Boxes::Kind::Confirmation:
             Boxes::confirm(Markup);
@@ -91,15 +91,15 @@ private slots:
     void deleteQuestionShowsACodeWithMarkupAsTyped()
     {
         Workplace place;
-        AddUsers(place.Dir / "user.db", {{"<h1>BIG</h1>", "p", "m"}});
-        TfrmAyarMain window(place.SettingsPath());
+        addUsers(place.Dir / "user.db", {{"<h1>BIG</h1>", "p", "m"}});
+        TfrmAyarMain window(place.settingsPath());
         SeenBox seen;
-        seen.WatchFor();
+        seen.watchFor();
         window.findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
         QVERIFY(seen.Seen);
         QCOMPARE(seen.LabelFormat, Qt::PlainText);
         QCOMPARE(seen.LabelText, QStringLiteral("<h1>BIG</h1> EDI kodunu silmek istiyor musunuz?"));
-        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 1u); // answered "Vazgeç"
+        QCOMPARE(storedUsers(place.Dir / "user.db").size(), 1u); // answered "Vazgeç"
     }
 };
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<UserRow> Codes(int count)
+std::vector<UserRow> codes(int count)
 {
     std::vector<UserRow> rows;
     for (int i = 0; i < count; ++i)
@@ -41,17 +41,17 @@ class ModelSignals {
 public:
     explicit ModelSignals(QAbstractItemModel* model)
     {
-        Watch(model, &QAbstractItemModel::modelReset, "reset");
-        Watch(model, &QAbstractItemModel::headerDataChanged, "header");
-        Watch(model, &QAbstractItemModel::dataChanged, "data");
-        Watch(model, &QAbstractItemModel::rowsInserted, "inserted");
-        Watch(model, &QAbstractItemModel::rowsRemoved, "removed");
-        Watch(model, &QAbstractItemModel::layoutChanged, "layout");
+        watch(model, &QAbstractItemModel::modelReset, "reset");
+        watch(model, &QAbstractItemModel::headerDataChanged, "header");
+        watch(model, &QAbstractItemModel::dataChanged, "data");
+        watch(model, &QAbstractItemModel::rowsInserted, "inserted");
+        watch(model, &QAbstractItemModel::rowsRemoved, "removed");
+        watch(model, &QAbstractItemModel::layoutChanged, "layout");
     }
     QStringList Heard;
 
 private:
-    template <typename Signal> void Watch(QAbstractItemModel* model, Signal signal, const char* name)
+    template <typename Signal> void watch(QAbstractItemModel* model, Signal signal, const char* name)
     {
         QObject::connect(model, signal, model, [this, name] { Heard << QString::fromLatin1(name); });
     }
@@ -60,12 +60,12 @@ private:
 struct Grid {
     explicit Grid(int rows) : Table("TableUser", "user.db")
     {
-        AddUsers(Place.Dir / "user.db", Codes(rows));
+        addUsers(Place.Dir / "user.db", codes(rows));
         View.resize(241, 177);
         View.setDataSource(&Source);
         View.setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
     }
-    void Show()
+    void show()
     {
         View.show();
         View.activateWindow();
@@ -74,11 +74,11 @@ struct Grid {
         QCoreApplication::processEvents();
     }
     // The viewport rectangle of a row, in the grid's viewport and in the header's.
-    QRect RowRect(int row) const
+    QRect rowRect(int row) const
     {
         return {0, View.rowViewportPosition(row), View.viewport()->width(), View.rowHeight(row)};
     }
-    QRect HeaderRect(int row) const
+    QRect headerRect(int row) const
     {
         QHeaderView* header = View.verticalHeader();
         return {0, header->sectionViewportPosition(row), header->width(), header->sectionSize(row)};
@@ -133,7 +133,7 @@ private slots:
         QFETCH(int, to);
         Grid grid(40);
         grid.Table.Open();
-        grid.Show();
+        grid.show();
         for (int i = 0; i < from; ++i)
             grid.Table.Next();
         QCoreApplication::processEvents();
@@ -150,8 +150,8 @@ private slots:
         // The view is told nothing: the move is the selection's, the marks are repainted.
         QCOMPARE(heard.Heard, QStringList());
         QVERIFY(!cells.Painted.isEmpty());
-        QCOMPARE(cells.Painted - grid.RowRect(from) - grid.RowRect(to), QRegion());
-        QCOMPARE(marks.Painted - grid.HeaderRect(from) - grid.HeaderRect(to), QRegion());
+        QCOMPARE(cells.Painted - grid.rowRect(from) - grid.rowRect(to), QRegion());
+        QCOMPARE(marks.Painted - grid.headerRect(from) - grid.headerRect(to), QRegion());
         QVERIFY(!marks.Painted.isEmpty());
     }
 
@@ -177,7 +177,7 @@ private slots:
     {
         Grid grid(600);
         grid.Table.Open();
-        grid.Show();
+        grid.show();
         const int first = grid.View.model()->rowCount();
         QVERIFY(first < 600); // not every key at open
         for (int i = 0; i < 10 && grid.View.model()->rowCount() < 600; ++i) {
@@ -194,7 +194,7 @@ private slots:
     {
         Grid grid(600);
         grid.Table.Open();
-        grid.Show();
+        grid.show();
         grid.Table.Last();
         QCOMPARE(grid.View.model()->rowCount(), 600);
         QCOMPARE(grid.View.currentIndex().row(), 599);

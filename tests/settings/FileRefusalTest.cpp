@@ -49,11 +49,11 @@ protected:
     {
         path = dir.file("VelnorSet.ini");
         TVelnorSettings create(path);
-        original = ReadBytes(path);
+        original = readBytes(path);
     }
     void expectUntouched()
     {
-        EXPECT_EQ(ReadBytes(path), original);
+        EXPECT_EQ(readBytes(path), original);
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
     }
     TempDir dir;
@@ -71,7 +71,7 @@ TEST_F(FileRefusal, ReadOnlyFileIsRefusedEvenForRoot)
 
 TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
 {
-    int code = InChild([&] {
+    int code = inChild([&] {
         if (geteuid() == 0) {
             // root ignores directory permissions: act as an ordinary user
             chmod(dir.path().c_str(), 0755);
@@ -93,7 +93,7 @@ TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
 TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
 {
     fs::remove(path);
-    int code = InChild([&] {
+    int code = inChild([&] {
         chmod(dir.path().c_str(), 0555);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 3;
@@ -117,7 +117,7 @@ TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
 // A full disk mid-write: the old file stays whole and no temporary file is left.
 TEST_F(FileRefusal, FailureWhileWritingLeavesOldFileWhole)
 {
-    int code = InChild([&] {
+    int code = inChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -137,7 +137,7 @@ TEST_F(FileRefusal, PermissionBitsSurviveTheReplace)
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_NE(ReadBytes(path).find("FTPSunucuPort=2121\r\n"), std::string::npos);
+    EXPECT_NE(readBytes(path).find("FTPSunucuPort=2121\r\n"), std::string::npos);
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_P(EveryValueRoundTrips, ThroughTheFilesOwnEncoding)
     }
 }
 
-std::string EncodingName(const ::testing::TestParamInfo<ProfileEncoding>& info)
+std::string encodingName(const ::testing::TestParamInfo<ProfileEncoding>& info)
 {
     switch (info.param) {
     case ProfileEncoding::Utf8:
@@ -187,6 +187,6 @@ std::string EncodingName(const ::testing::TestParamInfo<ProfileEncoding>& info)
 INSTANTIATE_TEST_SUITE_P(Encodings, EveryValueRoundTrips,
                          ::testing::Values(ProfileEncoding::Windows1254, ProfileEncoding::Utf8,
                                            ProfileEncoding::Utf16LE),
-                         EncodingName);
+                         encodingName);
 
 } // namespace

@@ -73,13 +73,13 @@ TEST(VanishedFile, SaveAfterLoadRecreatesItWithTheCountersLoaded)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path);
     s.Load();
     fs::remove(path);
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), recreated("52001", "31", "-3"));
 }
 
 // The main window reads in one settings object and saves with another, so it hands
@@ -89,22 +89,22 @@ TEST(VanishedFile, GoneBeforeTheSavingObjectIsMadeIsCreatedWithTheCountersGiven)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     TVelnorSettings s(path, TCounters{52001, 31, -3});
-    EXPECT_EQ(ReadBytes(path), created("192.168.10.11", "UNOB", "52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), created("192.168.10.11", "UNOB", "52001", "31", "-3"));
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), recreated("52001", "31", "-3"));
 }
 
 TEST(VanishedFile, GoneBetweenCreateAndSaveIsCreatedWithTheCountersGiven)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path, TCounters{52001, 31, -3});
     fs::remove(path);
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), recreated("52001", "31", "-3"));
 }
 
 // Counters known or not, a file that exists never gets them: they are the transfer program's.
@@ -112,11 +112,11 @@ TEST(VanishedFile, CountersGivenAreNeverWrittenIntoAFileThatExists)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path, TCounters{1, 2, 3});
-    EXPECT_EQ(ReadBytes(path), Advanced);
+    EXPECT_EQ(readBytes(path), Advanced);
     s.Save();
-    const std::string saved = ReadBytes(path);
+    const std::string saved = readBytes(path);
     EXPECT_NE(saved.find("\r\nMessageCounter=52001\r\nOutgoingFileCounter=$1F\r\nIncomingFileCounter=-3\r\n"),
               std::string::npos);
 }
@@ -126,12 +126,12 @@ TEST(VanishedFile, WithoutCountersReadOrGivenTheStartValuesAreWritten)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path);
     fs::remove(path);
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("10000", "101", "101"));
+    EXPECT_EQ(readBytes(path), recreated("10000", "101", "101"));
 }
 
 } // namespace

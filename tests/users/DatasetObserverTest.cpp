@@ -55,7 +55,7 @@ class ObserverTold : public UserTableTest, public ::testing::WithParamInterface<
 
 TEST_P(ObserverTold, ObserverIsToldWhatChanged)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver observer;
     table.addObserver(&observer);
@@ -63,7 +63,7 @@ TEST_P(ObserverTold, ObserverIsToldWhatChanged)
     GetParam().Before(table);
     observer.Events.clear();
 
-    ErrorOf([&] { GetParam().Operation(table); });
+    errorOf([&] { GetParam().Operation(table); });
 
     EXPECT_EQ(observer.Events, GetParam().Expected);
 }
@@ -87,7 +87,7 @@ class DatasetObserverTest : public UserTableTest {};
 
 TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     EditBox box(table, "MESAJSIFRESI");
     table.addObserver(&box);
@@ -100,12 +100,12 @@ TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored)
     box.Typed = "typed before a move";
     table.Next();
 
-    EXPECT_EQ(StoredUsers(Dir / "user.db")[0].MesajSifresi, "typed before a move");
+    EXPECT_EQ(storedUsers(Dir / "user.db")[0].MesajSifresi, "typed before a move");
 }
 
 TEST_F(DatasetObserverTest, RemovedObserversAreNotTold)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver kept, removed;
 
@@ -130,7 +130,7 @@ TEST_F(DatasetObserverTest, RemovedObserversAreNotTold)
 // handler) must not be called afterwards, not even for the same notification.
 TEST_F(DatasetObserverTest, ObserverRemovedByAnotherDuringANotificationIsNotTold)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver first, victim;
     struct Remover : DatasetObserver {

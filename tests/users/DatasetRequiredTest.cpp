@@ -18,9 +18,9 @@ class RequiredFieldTest : public UserTableTest, public ::testing::WithParamInter
 protected:
     RequiredFieldTest()
     {
-        AddCodes({"A"});
+        addCodes({"A"});
         // Any statement that reached the engine would fail with this text instead.
-        ExecuteSql(
+        executeSql(
             Dir / "user.db",
             "CREATE TRIGGER no_insert BEFORE INSERT ON user BEGIN SELECT RAISE(ABORT, 'reached'); END;"
             "CREATE TRIGGER no_update BEFORE UPDATE ON user BEGIN SELECT RAISE(ABORT, 'reached'); END;");
@@ -38,14 +38,14 @@ TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus)
     Table.Open();
     if (c.Inserting) {
         Table.Append();
-        Fill(Table, {"B", "p", "m"});
+        fill(Table, {"B", "p", "m"});
     }
     else {
         Table.Edit();
     }
     Table.setFieldValue(c.Field, "");
 
-    EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "Field '" + c.Field + "' must have a value");
+    EXPECT_EQ(errorOf([&] { Table.Post(); }), "Field '" + c.Field + "' must have a value");
 
     EXPECT_EQ(grid.FocusOffers, std::vector<std::string>{c.Field});
     EXPECT_EQ(dialog.FocusOffers, std::vector<std::string>{c.Field});

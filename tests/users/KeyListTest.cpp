@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<std::string> Contents(const KeyList& keys)
+std::vector<std::string> contents(const KeyList& keys)
 {
     std::vector<std::string> all;
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -21,7 +21,7 @@ TEST(KeyList, PlacesKeysInUnsignedByteOrder)
     KeyList keys;
     for (std::string key : {"b", "Z", "\xC3\x87", "a", "", "Z ", "10", "9"})
         keys.place(key);
-    EXPECT_EQ(Contents(keys), (std::vector<std::string>{"", "10", "9", "Z", "Z ", "a", "b", "\xC3\x87"}));
+    EXPECT_EQ(contents(keys), (std::vector<std::string>{"", "10", "9", "Z", "Z ", "a", "b", "\xC3\x87"}));
     EXPECT_EQ(keys.place("Z"), 3u); // already there: found, not added
     EXPECT_EQ(keys.size(), 8u);
     EXPECT_EQ(keys.find("Z "), 4u);
@@ -41,7 +41,7 @@ TEST(KeyList, KeepsKeysWhenErasedBytesAreReclaimed)
     std::vector<std::string> expected{"0"};
     for (int i = 2990; i < 3000; ++i)
         expected.push_back(std::to_string(10000 + i) + padding);
-    EXPECT_EQ(Contents(keys), expected);
+    EXPECT_EQ(contents(keys), expected);
 }
 
 // A refresh compares the list read afresh with the one shown: equal keys in equal
