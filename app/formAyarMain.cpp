@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-static void InitResources() { Q_INIT_RESOURCE(VelnorSet); }
+static void initResources() { Q_INIT_RESOURCE(VelnorSet); }
 
 namespace {
 
@@ -92,7 +92,7 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     : QWidget(parent), TableUser("TableUser", "user.db"), DataSource1(&TableUser), SettingsPath(settingsPath),
       ui(std::make_unique<Ui::TfrmAyarMain>())
 {
-    InitResources();
+    initResources();
     applyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
     ui->setupUi(this);
     setUpControls();

@@ -72,7 +72,7 @@ private:
 };
 
 // Kept out of line so callgrind can count it alone.
-[[gnu::noinline]] void PressKey(DataGrid& grid, int key)
+[[gnu::noinline]] void pressKey(DataGrid& grid, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&grid, &press);
@@ -95,7 +95,7 @@ void BM_GridKey(benchmark::State& state)
     // Down and up in turn a few rows below the top: the rows on screen stay the same.
     int step = 0;
     for (auto _ : state)
-        PressKey(grid, (step++ / 3) % 2 ? Qt::Key_Up : Qt::Key_Down);
+        pressKey(grid, (step++ / 3) % 2 ? Qt::Key_Up : Qt::Key_Down);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_GridKey)->Arg(100)->Arg(100000)->Arg(1000000)->Iterations(300)->Unit(benchmark::kMicrosecond);

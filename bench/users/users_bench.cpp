@@ -93,7 +93,7 @@ void enterTable(int rows)
 }
 
 // An odd code, so it lands in the middle of the table and half the key list moves.
-std::string MiddleCode(int rows) { return codeNumber(rows | 1); }
+std::string middleCode(int rows) { return codeNumber(rows | 1); }
 
 void fill(Dataset& table, const std::string& code)
 {
@@ -157,7 +157,7 @@ void BM_PostNewRow(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         table.Append();
-        fill(table, MiddleCode(rows));
+        fill(table, middleCode(rows));
         state.ResumeTiming();
         table.Post();
         state.PauseTiming();
@@ -192,7 +192,7 @@ void BM_Delete(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         table.Append();
-        fill(table, MiddleCode(rows));
+        fill(table, middleCode(rows));
         table.Post();
         state.ResumeTiming();
         table.Delete();

@@ -58,7 +58,7 @@ struct Windows {
         Main.close();
     }
 
-    QList<QWidget*> Forms() { return {&Main, Dialog.get()}; }
+    QList<QWidget*> forms() { return {&Main, Dialog.get()}; }
     QWidget* form(const QString& name)
     {
         return name == QLatin1String("dialog") ? static_cast<QWidget*>(Dialog.get()) : &Main;
@@ -138,7 +138,7 @@ void tst_Accessibility::editBoxIsNamedByItsLabel()
 void tst_Accessibility::noTwoEditBoxesShareAName()
 {
     Windows windows;
-    for (QWidget* form : windows.Forms()) {
+    for (QWidget* form : windows.forms()) {
         QSet<QString> seen;
         for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
             const QString name = accessibleName(edit).trimmed();
@@ -225,7 +225,7 @@ void tst_Accessibility::labelsAddNoKeyboardShortcut()
 {
     Windows windows;
     int buddies = 0;
-    for (QWidget* form : windows.Forms()) {
+    for (QWidget* form : windows.forms()) {
         for (QLabel* label : form->findChildren<QLabel*>()) {
             if (!label->buddy())
                 continue;

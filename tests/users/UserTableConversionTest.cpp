@@ -405,7 +405,7 @@ protected:
         writeParadoxTable("user.db", threeUsers());
         Original = fileBytes("user.db");
     }
-    bool PastTheSwap() const { return GetParam() >= ConversionStep::NewTableInPlace; }
+    bool pastTheSwap() const { return GetParam() >= ConversionStep::NewTableInPlace; }
 
     TempWorkDir Dir;
     std::string Original;
@@ -440,7 +440,7 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    if (!PastTheSwap()) {
+    if (!pastTheSwap()) {
         EXPECT_EQ(fileBytes("user.db"), Original);
         return;
     }
