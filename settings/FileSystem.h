@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The few file operations the settings store needs from the platform. Paths are the
 // file system's own bytes on POSIX and UTF-8 on Windows.
@@ -19,6 +20,14 @@ struct FileRead {
     Outcome Result = Missing;
     std::string Bytes;
     std::string Reason;
+
+    static FileRead failure(Outcome outcome, std::string reason)
+    {
+        FileRead result;
+        result.Result = outcome;
+        result.Reason = std::move(reason);
+        return result;
+    }
 };
 
 // Never blocks: anything but a regular file (a FIFO, a folder, a device) is refused

@@ -116,17 +116,9 @@ std::string notARegularFile(mode_t mode)
     return "Is not a regular file";
 }
 
-FileRead readFailure(FileRead::Outcome outcome, std::string reason)
-{
-    FileRead result;
-    result.Result = outcome;
-    result.Reason = std::move(reason);
-    return result;
-}
-
 FileRead failedCall(int error)
 {
-    return error == ENOENT ? FileRead{} : readFailure(FileRead::Unreadable, errorText(error));
+    return error == ENOENT ? FileRead{} : FileRead::failure(FileRead::Unreadable, errorText(error));
 }
 
 // Reads to the end; 0 or the error that stopped it.
@@ -194,12 +186,12 @@ FileRead readWholeFile(const std::string& path)
     std::string refusal;
     const std::string target = followedLinks(path, refusal);
     if (!refusal.empty())
-        return readFailure(FileRead::Refused, refusal);
+        return FileRead::failure(FileRead::Refused, refusal);
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
         return failedCall(errno);
     if (!S_ISREG(st.st_mode))
-        return readFailure(FileRead::Refused, notARegularFile(st.st_mode));
+        return FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
     int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return failedCall(errno);
@@ -209,14 +201,14 @@ FileRead readWholeFile(const std::string& path)
     if (::fstat(fd, &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
-        result = readFailure(FileRead::Refused, notARegularFile(st.st_mode));
+        result = FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
     else {
         result.Result = FileRead::Read;
         result.Bytes.reserve(static_cast<std::size_t>(st.st_size));
         error = readAll(fd, result.Bytes);
     }
     ::close(fd);
-    return error ? readFailure(FileRead::Unreadable, errorText(error)) : result;
+    return error ? FileRead::failure(FileRead::Unreadable, errorText(error)) : result;
 }
 
 namespace {

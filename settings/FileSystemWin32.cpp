@@ -250,19 +250,11 @@ bool fileExists(const std::string& path)
 
 namespace {
 
-FileRead readFailure(FileRead::Outcome outcome, std::string reason)
-{
-    FileRead result;
-    result.Result = outcome;
-    result.Reason = std::move(reason);
-    return result;
-}
-
 FileRead failedCall(DWORD error)
 {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return FileRead{};
-    return readFailure(FileRead::Unreadable, errorText(error));
+    return FileRead::failure(FileRead::Unreadable, errorText(error));
 }
 
 // Reads to the end; 0 or the error that stopped it.
@@ -285,25 +277,25 @@ FileRead readWholeFile(const std::string& path)
 {
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
-        return readFailure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME));
+        return FileRead::failure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME));
     DWORD attributes = ::GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return failedCall(::GetLastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return readFailure(FileRead::Refused, IsADirectory);
+        return FileRead::failure(FileRead::Refused, IsADirectory);
     Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         return failedCall(::GetLastError());
     if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-        return readFailure(FileRead::Refused, IsADevice);
+        return FileRead::failure(FileRead::Refused, IsADevice);
     FileRead result;
     result.Result = FileRead::Read;
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
         result.Bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     if (DWORD error = readAll(file.get(), result.Bytes))
-        return readFailure(FileRead::Unreadable, errorText(error));
+        return FileRead::failure(FileRead::Unreadable, errorText(error));
     return result;
 }
 
