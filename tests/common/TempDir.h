@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 // The settings store takes UTF-8 paths on every platform; std::filesystem's narrow
 // strings are in the ANSI code page on Windows, so tests convert explicitly.
@@ -58,4 +59,13 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The names in a directory, in the order the system lists them.
+inline std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pathFromUtf8(dir)))
+        names.push_back(utf8FromPath(entry.path().filename()));
+    return names;
 }

@@ -1,4 +1,5 @@
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -35,31 +36,7 @@ int saveExpectingRefusal(const std::string& path, const std::string& reason)
     }
 }
 
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
-class FileRefusal : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = dir.file("VelnorSet.ini");
-        TVelnorSettings create(path);
-        original = readBytes(path);
-    }
-    void expectUntouched()
-    {
-        EXPECT_EQ(readBytes(path), original);
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
-    }
-    TempDir dir;
-    std::string path;
-    std::string original;
-};
+class FileRefusal : public CreatedSettingsFile {};
 
 // Runs as root in CI: the missing write bit must still bind.
 TEST_F(FileRefusal, ReadOnlyFileIsRefusedEvenForRoot)

@@ -3,6 +3,7 @@
 // mode instead of a write that fails half-way, file attributes and the DACL instead
 // of the permission bits. Switching the user id has no counterpart here.
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -29,14 +30,6 @@ std::string saveMessage(const std::string& path)
     catch (const SettingsError& e) {
         return e.what();
     }
-}
-
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(pathFromUtf8(dir)))
-        names.push_back(utf8FromPath(entry.path().filename()));
-    return names;
 }
 
 std::wstring wide(const std::string& utf8) { return pathFromUtf8(utf8).wstring(); }
@@ -93,24 +86,10 @@ bool setDacl(const std::string& path, const wchar_t* sddl)
     return ok;
 }
 
-class FileRefusalWin32 : public ::testing::Test {
+class FileRefusalWin32 : public CreatedSettingsFile {
 protected:
-    void SetUp() override
-    {
-        path = dir.file("VelnorSet.ini");
-        TVelnorSettings create(path);
-        original = readBytes(path);
-    }
     void TearDown() override { ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
-    void expectUntouched()
-    {
-        EXPECT_EQ(readBytes(path), original);
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
-    }
     DWORD attributes() const { return ::GetFileAttributesW(wide(path).c_str()); }
-    TempDir dir;
-    std::string path;
-    std::string original;
 };
 
 TEST_F(FileRefusalWin32, ReadOnlyAttributeIsRefusedAndKept)

@@ -2,6 +2,7 @@
 // and left as it was; none may make the program wait.
 #include "ChildProcess.h"
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -13,26 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// What an operator sees: the problems told at start, a loaded value, then the answer of a save.
-std::string loadAndSave(const std::string& path)
-{
-    std::string seen;
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        for (const std::string& problem : s.LoadProblems)
-            seen += problem + "\n";
-        seen += "SyntaxIdentifier=" + s.SyntaxIdentifier + "\n";
-        s.FTPSunucuIp = "10.0.0.1";
-        s.Save();
-        seen += "saved";
-    }
-    catch (const SettingsError& e) {
-        seen += e.what();
-    }
-    return seen;
-}
 
 // Runs loadAndSave in a child that may not block for long, as user (when possible)
 // nobody; what it saw comes back through a file.

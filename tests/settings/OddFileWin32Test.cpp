@@ -3,6 +3,7 @@
 // Load, refused at Save and left as it was. (FIFOs and device nodes beside the program
 // have no counterpart here.)
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -11,26 +12,6 @@
 #include <windows.h>
 
 namespace {
-
-// What an operator sees: the problems told at start, a loaded value, then the answer of a save.
-std::string loadAndSave(const std::string& path)
-{
-    std::string seen;
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        for (const std::string& problem : s.LoadProblems)
-            seen += problem + "\n";
-        seen += "SyntaxIdentifier=" + s.SyntaxIdentifier + "\n";
-        s.FTPSunucuIp = "10.0.0.1";
-        s.Save();
-        seen += "saved";
-    }
-    catch (const SettingsError& e) {
-        seen += e.what();
-    }
-    return seen;
-}
 
 TEST(NotARegularFileWin32, FolderIsToldAndNeverReplaced)
 {

@@ -1,29 +1,13 @@
 #include "UntSettings.h"
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::string StartFile = "[Settings]\r\n"
-                              "FTPSunucuIp=192.168.10.11\r\n"
-                              "FTPSunucuIp_GW2=192.168.10.12\r\n"
-                              "FTPSunucuIp_GW3=192.168.10.13\r\n"
-                              "FTPSunucuIp_GW4=0.0.0.0\r\n"
-                              "FTPSunucuIp_GW5=192.168.10.15\r\n"
-                              "FTPSunucuPort=21\r\n"
-                              "AlinacakDizin=inbox/\r\n"
-                              "GonderilecekDizin=outbox/\r\n"
-                              "[Message]\r\n"
-                              "MessageCounter=10000\r\n"
-                              "SyntaxIdentifier=UNOB\r\n"
-                              "SyntaxVersionNumber=1\r\n"
-                              "MessageVersionNumber=D\r\n"
-                              "MessageReleaseNumber=D98\r\n"
-                              "ControllingAgency=UN\r\n"
-                              "OutgoingFileCounter=101\r\n"
-                              "IncomingFileCounter=101\r\n";
+const std::string StartFile = settingsFile("192.168.10.11", "UNOB", "10000", "101", "101");
 
 TEST(TVelnorSettings, NewObjectIsEmpty)
 {
