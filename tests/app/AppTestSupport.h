@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // Every box the code under test shows is recorded here instead of on screen;
 // confirmations take their answers from Answers, in order ("Vazgeç" when it runs out).
@@ -40,10 +41,15 @@ public:
     QList<bool> Answers;
 };
 
-// A working directory holding an empty user table, and the settings path beside it.
+// A working directory holding a user table with the given rows, and the settings path beside it.
 class Workplace {
 public:
-    Workplace() { createUserTable(Dir / "user.db"); }
+    explicit Workplace(const std::vector<UserRow>& users = {})
+    {
+        createUserTable(Dir / "user.db");
+        if (!users.empty())
+            addUsers(Dir / "user.db", users);
+    }
     QString settingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
     std::string path(const std::string& name) const { return (Dir / name).string(); }
 

@@ -90,8 +90,7 @@ private slots:
     // The delete question quotes the user's code, which another program may have stored.
     void deleteQuestionShowsACodeWithMarkupAsTyped()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"<h1>BIG</h1>", "p", "m"}});
+        Workplace place({{"<h1>BIG</h1>", "p", "m"}});
         TfrmAyarMain window(place.settingsPath());
         SeenBox seen;
         seen.watchFor();

@@ -186,9 +186,8 @@ private slots:
     // current by its code although its place in the list moved.
     void gridPicksUpAddedAndDeletedRowsAndKeepsTheCurrentRow()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         const auto db = place.Dir / "user.db";
-        addUsers(db, {{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         window.show();
@@ -205,9 +204,8 @@ private slots:
     // A pending row keeps the grid as it is until the row is stored or dropped.
     void gridWaitsWhileARowIsPending()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}});
         const auto db = place.Dir / "user.db";
-        addUsers(db, {{"A", "1", "1"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         window.show();
@@ -224,9 +222,8 @@ private slots:
     // The user dialog holds its row; the other program's row shows once it is stored.
     void gridWaitsWhileTheUserDialogIsOpen()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}});
         const auto db = place.Dir / "user.db";
-        addUsers(db, {{"A", "1", "1"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         window.show();
@@ -277,9 +274,8 @@ private slots:
     // row that would have taken its place.
     void deleteQuestionKeepsTheRowItAsksAbout()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         const auto db = place.Dir / "user.db";
-        addUsers(db, {{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         TfrmAyarMain window(place.settingsPath());
         window.show();
         shownTable(window).Next();

@@ -118,8 +118,7 @@ private slots:
 
     void anSqliteTableOpensWithoutAnyQuestion()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
 
         TfrmAyarMain window(place.settingsPath());

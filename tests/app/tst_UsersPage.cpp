@@ -121,8 +121,7 @@ private slots:
 
     void newUserStaysCurrentAtItsPlaceInKeyOrder()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"C", "3", "3"}});
+        Workplace place({{"A", "1", "1"}, {"C", "3", "3"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
@@ -312,8 +311,7 @@ private slots:
 
     void duplicateCodeIsRefusedAndTheRowStaysPending()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"TR1", "a", "b"}});
+        Workplace place({{"TR1", "a", "b"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
@@ -372,8 +370,7 @@ private slots:
 
     void passwordsAreMaskedOneStarPerCharacter()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"TR1", "gizli", "çokgizli"}});
+        Workplace place({{"TR1", "gizli", "çokgizli"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
@@ -417,8 +414,7 @@ private slots:
     void untouchedNewRowIsDroppedWhenTheGridLosesTheFocus()
     {
         QFETCH(bool, typed);
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
@@ -440,8 +436,7 @@ private slots:
     // the new row in, the row stays.
     void newRowStaysWhenTheUserDialogTakesTheFocus()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
@@ -499,8 +494,7 @@ private slots:
         QFETCH(QString, ftp);
         QFETCH(QString, how);
         QFETCH(QString, error);
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}, {"C", "3", "3"}});
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}, {"C", "3", "3"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
@@ -552,8 +546,7 @@ private slots:
         QFETCH(bool, tableThere);
         QFETCH(QList<int>, keyList);
         QFETCH(QString, current);
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"U0", "p", "m"}, {"U1", "p", "m"}, {"U2", "p", "m"}});
+        Workplace place({{"U0", "p", "m"}, {"U1", "p", "m"}, {"U2", "p", "m"}});
         if (!tableThere)
             QFile::remove(QString::fromStdString(place.path("user.db")));
         BoxRecorder boxes;
@@ -576,8 +569,7 @@ private slots:
     // users page still works on its table.
     void settingsFailureAtStartStillOpensTheUserTable()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
         const QString settings = QString::fromStdString(place.path("gone/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(settings);
@@ -611,8 +603,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, change);
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
         Dataset table("TableUser", "user.db");
         table.Open();
         DataSource source(&table);
@@ -639,8 +630,7 @@ private slots:
 
     void savingSettingsNeitherStoresNorDropsAUser()
     {
-        Workplace place;
-        addUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
