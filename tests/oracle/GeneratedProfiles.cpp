@@ -97,7 +97,7 @@ std::string value(std::mt19937& random, const std::string& key)
     }
 }
 
-std::string key(std::mt19937& random)
+std::string randomKey(std::mt19937& random)
 {
     const std::vector<ProgramEntry>& entries = programEntries();
     if (random() % 12 == 0)
@@ -111,23 +111,23 @@ std::string line(std::mt19937& random)
     if (kind < 22)
         return header(random);
     if (kind < 67) {
-        std::string key = key(random);
+        std::string key = randomKey(random);
         return blanks(random) + key + blanks(random) + "=" + blanks(random) + value(random, key) +
                blanks(random);
     }
     if (kind < 74)
-        return blanks(random) + key(random) + blanks(random); // a key with no value
+        return blanks(random) + randomKey(random) + blanks(random); // a key with no value
     if (kind < 79)
-        return blanks(random) + ";" + key(random) + "=" + value(random, "");
+        return blanks(random) + ";" + randomKey(random) + "=" + value(random, "");
     if (kind < 82)
-        return "#" + key(random) + "=" + value(random, "");
+        return "#" + randomKey(random) + "=" + value(random, "");
     if (kind < 90)
         return blanks(random);
     if (kind < 94)
         return "=" + value(random, "");
     if (kind < 97)
         return "just some text";
-    return "]" + key(random) + "[=2";
+    return "]" + randomKey(random) + "[=2";
 }
 
 std::string lineEnd(std::mt19937& random)
