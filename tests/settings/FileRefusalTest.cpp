@@ -20,20 +20,13 @@ namespace {
 // 0: refused with exactly "Unable to write to <path>: <reason>"; 1: no error; 2: another error.
 int saveExpectingRefusal(const std::string& path, const std::string& reason)
 {
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        s.FTPSunucuIp = std::string(2000, 'n');
-        s.AlinacakDizin = std::string(2000, 'm');
-        s.Save();
+    const std::string message = saveMessage(path);
+    if (message.empty())
         return 1;
-    }
-    catch (const SettingsError& e) {
-        if (std::string(e.what()) == "Unable to write to " + path + ": " + reason)
-            return 0;
-        std::fprintf(stderr, "refused with: %s\n", e.what());
-        return 2;
-    }
+    if (message == "Unable to write to " + path + ": " + reason)
+        return 0;
+    std::fprintf(stderr, "refused with: %s\n", message.c_str());
+    return 2;
 }
 
 class FileRefusal : public CreatedSettingsFile {};

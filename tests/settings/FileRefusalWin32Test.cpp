@@ -16,22 +16,6 @@
 
 namespace {
 
-// Empty when the save succeeded, else the message it was refused with.
-std::string saveMessage(const std::string& path)
-{
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        s.FTPSunucuIp = std::string(2000, 'n');
-        s.AlinacakDizin = std::string(2000, 'm');
-        s.Save();
-        return {};
-    }
-    catch (const SettingsError& e) {
-        return e.what();
-    }
-}
-
 std::wstring wide(const std::string& utf8) { return pathFromUtf8(utf8).wstring(); }
 
 // Another program's handle on the settings file, held for the test's length.

@@ -83,3 +83,20 @@ inline std::string loadAndSave(const std::string& path)
     }
     return seen;
 }
+
+// Empty when the save succeeded, else the message it was refused with. The values are long
+// enough that the new file passes a 4 KiB file-size limit part-way through.
+inline std::string saveMessage(const std::string& path)
+{
+    try {
+        TVelnorSettings s(path);
+        s.Load();
+        s.FTPSunucuIp = std::string(2000, 'n');
+        s.AlinacakDizin = std::string(2000, 'm');
+        s.Save();
+        return {};
+    }
+    catch (const SettingsError& e) {
+        return e.what();
+    }
+}
