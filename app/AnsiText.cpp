@@ -6,13 +6,13 @@
 
 #include <stdexcept>
 
-QString FromAnsi(const std::string& bytes)
+QString fromAnsi(const std::string& bytes)
 {
     std::u32string text = CodePage1254::decode(bytes);
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string ToAnsi(const QString& text, const QString& boxName)
+std::string toAnsi(const QString& text, const QString& boxName)
 {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         throw std::runtime_error(QStringLiteral("The box \"%1\" holds a line break, which the settings file "

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString TitleFromExecutableName(const QString& path)
+QString titleFromExecutableName(const QString& path)
 {
     qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     QString name = path.mid(slash + 1);
@@ -14,16 +14,16 @@ QString TitleFromExecutableName(const QString& path)
     return name.left(1) + name.mid(1).toLower();
 }
 
-QString ApplicationTitle() { return QCoreApplication::applicationName(); }
+QString applicationTitle() { return QCoreApplication::applicationName(); }
 
 // The application name also names the program to the window system (its taskbar entry).
-void SetApplicationTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
+void setApplicationTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
 
-QString SettingsFilePath()
+QString settingsFilePath()
 {
     // The running executable itself, not argv[0] or the working directory; the separators the
     // operator knows, since messages show this path.
-    QString program = QString::fromStdString(ExecutablePath());
+    QString program = QString::fromStdString(executablePath());
     QString dir =
         program.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(program).absolutePath();
     return QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("VelnorSet.ini")));

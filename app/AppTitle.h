@@ -4,11 +4,11 @@
 
 // The application's title: the executable's file name up to its first ".", every
 // letter after the first in lower case ("VELNORSET.EXE" -> "Velnorset").
-QString TitleFromExecutableName(const QString& path);
+QString titleFromExecutableName(const QString& path);
 
 // The title the boxes show; set once at start-up from the executable.
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
 
 // "VelnorSet.ini" in the executable's directory, wherever the program was started from.
-QString SettingsFilePath();
+QString settingsFilePath();

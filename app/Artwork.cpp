@@ -19,7 +19,7 @@ constexpr std::pair<qreal, const char*> Scales[] = {{1, ""}, {1.5, "@1.5x"}, {2,
 
 // Our pictures are PNG: with the format fixed, the reader takes its built-in handler
 // instead of loading every image-format plugin to ask each whether it knows the file.
-QImage ReadPng(const QString& path)
+QImage readPng(const QString& path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
@@ -73,7 +73,7 @@ private:
 
 } // namespace
 
-QPixmap Artwork(const QString& name, qreal scale)
+QPixmap artwork(const QString& name, qreal scale)
 {
     // The smallest drawing at least as fine as asked for, else the finest there is.
     const auto* chosen = std::find_if(std::begin(Scales), std::end(Scales),
@@ -81,7 +81,7 @@ QPixmap Artwork(const QString& name, qreal scale)
     if (chosen == std::end(Scales))
         chosen = std::prev(std::end(Scales));
     auto [stored, suffix] = *chosen;
-    QImage image = ReadPng(QStringLiteral(":/%1%2.png").arg(name, QLatin1String(suffix)));
+    QImage image = readPng(QStringLiteral(":/%1%2.png").arg(name, QLatin1String(suffix)));
     if (std::abs(stored - scale) > 0.01 && !image.isNull()) {
         // Not drawn for this scale: scaled once here, never when painting.
         QSizeF logical = QSizeF(image.size()) / stored;
@@ -94,12 +94,12 @@ QPixmap Artwork(const QString& name, qreal scale)
     return pixmap;
 }
 
-QIcon ArtworkIcon(const QString& name, QSize logical)
+QIcon artworkIcon(const QString& name, QSize logical)
 {
-    return QIcon(new ScaledIconEngine(logical, [name](qreal scale) { return Artwork(name, scale); }));
+    return QIcon(new ScaledIconEngine(logical, [name](qreal scale) { return artwork(name, scale); }));
 }
 
-QIcon DrawnIcon(QSize logical, std::function<void(QPainter&)> draw)
+QIcon drawnIcon(QSize logical, std::function<void(QPainter&)> draw)
 {
     return QIcon(new ScaledIconEngine(logical, [logical, draw](qreal scale) {
         QPixmap pixmap(std::lround(logical.width() * scale), std::lround(logical.height() * scale));

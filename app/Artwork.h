@@ -12,10 +12,10 @@ class QPainter;
 // window paints. Each PNG in the resources exists at 1x, 1.5x and 2x ("name.png",
 // "name@1.5x.png", "name@2x.png"); another scale takes the next larger one, scaled
 // once.
-QPixmap Artwork(const QString& name, qreal scale);
+QPixmap artwork(const QString& name, qreal scale);
 
 // An icon of `logical` size read from the artwork when first painted.
-QIcon ArtworkIcon(const QString& name, QSize logical);
+QIcon artworkIcon(const QString& name, QSize logical);
 
 // An icon drawn by `draw` in a box of `logical` size, at the scale it is painted.
-QIcon DrawnIcon(QSize logical, std::function<void(QPainter&)> draw);
+QIcon drawnIcon(QSize logical, std::function<void(QPainter&)> draw);

@@ -26,9 +26,9 @@ QMessageBox* makeBox(QMessageBox::Icon icon, const QString& title, const QString
 
 } // namespace
 
-void SetHandler(Handler h) { handler() = std::move(h); }
+void setHandler(Handler h) { handler() = std::move(h); }
 
-bool Confirm(const QString& question)
+bool confirm(const QString& question)
 {
     if (handler())
         return handler()({Kind::Confirmation, QStringLiteral("Onay"), question});
@@ -41,26 +41,26 @@ bool Confirm(const QString& question)
     return box->clickedButton() == ok;
 }
 
-void Inform(const QString& text)
+void inform(const QString& text)
 {
     if (handler()) {
-        handler()({Kind::Information, ApplicationTitle(), text});
+        handler()({Kind::Information, applicationTitle(), text});
         return;
     }
-    std::unique_ptr<QMessageBox> box(makeBox(QMessageBox::NoIcon, ApplicationTitle(), text));
+    std::unique_ptr<QMessageBox> box(makeBox(QMessageBox::NoIcon, applicationTitle(), text));
     QPushButton* ok = box->addButton(QStringLiteral("TAMAM"), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
     box->exec();
 }
 
-void ShowError(const QString& text)
+void showError(const QString& text)
 {
     if (handler()) {
-        handler()({Kind::Error, ApplicationTitle(), text});
+        handler()({Kind::Error, applicationTitle(), text});
         return;
     }
-    std::unique_ptr<QMessageBox> box(makeBox(QMessageBox::Critical, ApplicationTitle(), text));
+    std::unique_ptr<QMessageBox> box(makeBox(QMessageBox::Critical, applicationTitle(), text));
     box->setStandardButtons(QMessageBox::Ok);
     box->exec();
 }

@@ -17,15 +17,15 @@ struct Shown {
 };
 
 // Asks in the confirmation box ("Onay", "TAMAM" / "Vazgeç"); true only for "TAMAM".
-bool Confirm(const QString& question);
+bool confirm(const QString& question);
 // Reports a completed action under the application's title with one "TAMAM".
-void Inform(const QString& text);
+void inform(const QString& text);
 // The standard error box: error icon, application title, the system's OK button.
-void ShowError(const QString& text);
+void showError(const QString& text);
 
 // While set, boxes are handed to the handler instead of being shown; its answer
 // stands for "TAMAM" (true) or "Vazgeç" (false) where a box asks.
 using Handler = std::function<bool(const Shown&)>;
-void SetHandler(Handler handler);
+void setHandler(Handler handler);
 
 } // namespace Boxes

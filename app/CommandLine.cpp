@@ -10,7 +10,7 @@ namespace {
 constexpr int Refused = 1;
 constexpr int Misused = 2;
 
-void PrintHelp(std::ostream& out)
+void printHelp(std::ostream& out)
 {
     out << "Kullanım: VelnorSet [--convert-user-table [DOSYA]]\n"
            "Seçeneksiz başlatıldığında ayar penceresini açar.\n"
@@ -22,10 +22,10 @@ void PrintHelp(std::ostream& out)
            "  --help                        bu yardımı gösterir.\n";
 }
 
-int Convert(const char* file, std::ostream& out, std::ostream& err)
+int convert(const char* file, std::ostream& out, std::ostream& err)
 {
     try {
-        ConversionResult result = ConvertUserTable(file);
+        ConversionResult result = convertUserTable(file);
         out << result.Users << " kullanıcı aktarıldı; eski dosya " << result.KeptAs << " adıyla saklandı."
             << std::endl;
         return 0;
@@ -38,21 +38,21 @@ int Convert(const char* file, std::ostream& out, std::ostream& err)
 
 } // namespace
 
-std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
+std::optional<int> runCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
 {
     if (argc < 2)
         return std::nullopt;
     std::string_view option = argv[1];
     if (option == "--help") {
-        PrintHelp(out);
+        printHelp(out);
         return 0;
     }
     if (option != "--convert-user-table")
         return std::nullopt;
     if (argc > 3) {
         err << "VelnorSet: fazla argüman: " << argv[3] << "\n";
-        PrintHelp(err);
+        printHelp(err);
         return Misused;
     }
-    return Convert(argc == 3 ? argv[2] : "user.db", out, err);
+    return convert(argc == 3 ? argv[2] : "user.db", out, err);
 }

@@ -7,4 +7,4 @@
 // is needed: "--convert-user-table [FILE]" and "--help". Nothing when the
 // arguments hold neither, and the program starts its window as it always has;
 // otherwise the exit code.
-std::optional<int> RunCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+std::optional<int> runCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);

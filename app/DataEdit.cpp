@@ -5,24 +5,24 @@
 DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent)
 {
     setReadOnly(true);
-    connect(this, &QLineEdit::textEdited, this, &DataEdit::Typed);
+    connect(this, &QLineEdit::textEdited, this, &DataEdit::typed);
 }
 
-void DataEdit::SetField(const std::string& field)
+void DataEdit::setField(const std::string& field)
 {
     Bound = field;
-    Refresh();
+    refresh();
 }
 
-void DataEdit::SetMasked()
+void DataEdit::setMasked()
 {
     setEchoMode(QLineEdit::Password); // the application's style draws "*"
 }
 
-void DataEdit::Refresh()
+void DataEdit::refresh()
 {
-    Dataset* data = Data();
-    const Field* field = data && data->Active() ? data->FindField(Bound) : nullptr;
+    Dataset* data = dataset();
+    const Field* field = data && data->active() ? data->findField(Bound) : nullptr;
     bool editing = data && (data->State() == DatasetState::Insert || data->State() == DatasetState::Edit);
     setReadOnly(!field || !editing);
     setMaxLength(field && field->Size > 0 ? static_cast<int>(field->Size) : 32767);
@@ -31,13 +31,13 @@ void DataEdit::Refresh()
         setText(shown);
 }
 
-void DataEdit::FieldChanged(const std::string& field)
+void DataEdit::fieldChanged(const std::string& field)
 {
     if (field == Bound)
-        Refresh();
+        refresh();
 }
 
-bool DataEdit::FocusField(const std::string& field)
+bool DataEdit::focusField(const std::string& field)
 {
     if (field != Bound || !isVisible())
         return false;
@@ -46,11 +46,11 @@ bool DataEdit::FocusField(const std::string& field)
 }
 
 // Each keystroke reaches the dataset at once, so nothing waits to be handed over before a store.
-void DataEdit::Typed(const QString& text)
+void DataEdit::typed(const QString& text)
 {
-    Dataset* data = Data();
+    Dataset* data = dataset();
     if (!data)
         return;
-    if (!Guarded([&] { data->SetFieldValue(Bound, text.toStdString()); }))
-        Refresh();
+    if (!guarded([&] { data->setFieldValue(Bound, text.toStdString()); }))
+        refresh();
 }

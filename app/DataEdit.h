@@ -11,20 +11,20 @@ class DataEdit : public QLineEdit, public DataLink {
 public:
     explicit DataEdit(QWidget* parent = nullptr);
 
-    void SetField(const std::string& field);
-    const std::string& FieldName() const { return Bound; }
+    void setField(const std::string& field);
+    const std::string& fieldName() const { return Bound; }
     // Shows one "*" per character, for passwords.
-    void SetMasked();
+    void setMasked();
 
 private:
-    void ActiveChanged() override { Refresh(); }
-    void StateChanged() override { Refresh(); }
-    void RowsChanged() override { Refresh(); }
-    void Scrolled() override { Refresh(); }
-    void FieldChanged(const std::string& field) override;
-    bool FocusField(const std::string& field) override;
-    void Refresh();
-    void Typed(const QString& text);
+    void activeChanged() override { refresh(); }
+    void stateChanged() override { refresh(); }
+    void rowsChanged() override { refresh(); }
+    void scrolled() override { refresh(); }
+    void fieldChanged(const std::string& field) override;
+    bool focusField(const std::string& field) override;
+    void refresh();
+    void typed(const QString& text);
 
     std::string Bound;
 };

@@ -97,8 +97,8 @@ public:
 
     int rowCount(const QModelIndex& parent) const override
     {
-        Dataset* data = Grid->Data();
-        return parent.isValid() || !data || !data->Active() ? 0 : static_cast<int>(data->RowCount());
+        Dataset* data = Grid->dataset();
+        return parent.isValid() || !data || !data->active() ? 0 : static_cast<int>(data->rowCount());
     }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
 
@@ -106,14 +106,14 @@ public:
     // held or changed by another program) shows empty until the next read.
     QVariant data(const QModelIndex& index, int role) const override
     {
-        Dataset* data = Grid->Data();
+        Dataset* data = Grid->dataset();
         if (role != Qt::DisplayRole || !index.isValid() || !data)
             return {};
         auto row = static_cast<std::size_t>(index.row());
-        if (row >= data->RowCount())
+        if (row >= data->rowCount())
             return {};
         try {
-            return QString::fromStdString(data->RowValue(row, Field));
+            return QString::fromStdString(data->rowValue(row, Field));
         }
         catch (const std::exception&) {
             return {};
@@ -132,25 +132,25 @@ public:
     // The grid's view scrolled to the last row read: read on.
     bool canFetchMore(const QModelIndex& parent) const override
     {
-        Dataset* data = Grid->Data();
-        return !parent.isValid() && data && data->Active() && !data->AllRowsRead() &&
+        Dataset* data = Grid->dataset();
+        return !parent.isValid() && data && data->active() && !data->allRowsRead() &&
                data->State() == DatasetState::Browse;
     }
     void fetchMore(const QModelIndex& parent) override
     {
         if (canFetchMore(parent))
-            Guarded([this] { Grid->Data()->ReadMoreRows(); });
+            guarded([this] { Grid->dataset()->readMoreRows(); });
     }
 
-    void Reset()
+    void reset()
     {
         beginResetModel();
-        Marked = MarkedRow();
+        Marked = markedRow();
         endResetModel();
     }
     // The dataset has added the rows already; they come after every row shown,
     // so no index the view holds moves.
-    void RowsAdded(int first)
+    void rowsAdded(int first)
     {
         int last = rowCount({}) - 1;
         if (last < first)
@@ -158,29 +158,29 @@ public:
         beginInsertRows({}, first, last);
         endInsertRows();
     }
-    void RowValueChanged(int row) { emit dataChanged(index(row, 0), index(row, 0)); }
+    void rowValueChanged(int row) { emit dataChanged(index(row, 0), index(row, 0)); }
     // The row that lost the indicator's mark and the row that has it now. The
     // header is not told of a change of its data: that makes the whole grid lay
     // out and repaint; the two sections are repainted instead.
-    std::pair<std::optional<int>, std::optional<int>> MoveMark()
+    std::pair<std::optional<int>, std::optional<int>> moveMark()
     {
         std::optional<int> was = Marked;
-        Marked = MarkedRow();
+        Marked = markedRow();
         return {was, Marked};
     }
 
 private:
-    std::optional<int> MarkedRow() const
+    std::optional<int> markedRow() const
     {
-        Dataset* data = Grid->Data();
-        auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+        Dataset* data = Grid->dataset();
+        auto row = data && data->active() ? data->currentRow() : std::nullopt;
         return row ? std::optional<int>(static_cast<int>(*row)) : std::nullopt;
     }
 
     Indicator indicatorFor(std::size_t row) const
     {
-        Dataset* data = Grid->Data();
-        if (!data || data->CurrentRow() != row)
+        Dataset* data = Grid->dataset();
+        if (!data || data->currentRow() != row)
             return Indicator::None;
         switch (data->State()) {
         case DatasetState::Insert:
@@ -223,32 +223,32 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), Model(new GridModel(th
 
 DataGrid::~DataGrid() = default;
 
-void DataGrid::SetColumn(const std::string& field, const QString& title, int width)
+void DataGrid::setColumn(const std::string& field, const QString& title, int width)
 {
     Model->Field = field;
     Model->Title = title;
-    Reload();
+    reload();
     setColumnWidth(0, width);
 }
 
 // After a reset the header reads every indicator afresh; only the view's own
 // current row has to follow.
-void DataGrid::Reload()
+void DataGrid::reload()
 {
-    Model->Reset();
-    SelectCurrentRow();
+    Model->reset();
+    selectCurrentRow();
 }
 
-void DataGrid::FollowCurrentRow()
+void DataGrid::followCurrentRow()
 {
-    SelectCurrentRow();
-    RepaintIndicators();
+    selectCurrentRow();
+    repaintIndicators();
 }
 
 // Costs the same in a table of any size: only the two rows concerned are touched.
-void DataGrid::RepaintIndicators()
+void DataGrid::repaintIndicators()
 {
-    auto [was, now] = Model->MoveMark();
+    auto [was, now] = Model->moveMark();
     QHeaderView* header = verticalHeader();
     for (std::optional<int> row : {was, now}) {
         if (row && *row < header->count())
@@ -257,10 +257,10 @@ void DataGrid::RepaintIndicators()
     }
 }
 
-void DataGrid::SelectCurrentRow()
+void DataGrid::selectCurrentRow()
 {
-    Dataset* data = Data();
-    auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+    Dataset* data = dataset();
+    auto row = data && data->active() ? data->currentRow() : std::nullopt;
     Following = true;
     if (row) {
         QModelIndex index = Model->index(static_cast<int>(*row), 0);
@@ -277,15 +277,15 @@ void DataGrid::SelectCurrentRow()
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    Dataset* data = Data();
+    Dataset* data = dataset();
     if (Following || !data || !current.isValid())
         return;
     auto row = static_cast<std::size_t>(current.row());
-    if (data->CurrentRow() != row)
-        Guarded([&] { data->MoveTo(row); });
+    if (data->currentRow() != row)
+        guarded([&] { data->moveTo(row); });
     // A refused move (a pending row that cannot be stored) leaves the dataset where it was.
-    if (data->CurrentRow() != row)
-        FollowCurrentRow();
+    if (data->currentRow() != row)
+        followCurrentRow();
 }
 
 // A click or key marks its row after the view has asked the dataset to move there; when
@@ -293,20 +293,20 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void DataGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
 {
     QTableView::setSelection(rect, command);
-    Dataset* data = Data();
-    auto row = data && data->Active() ? data->CurrentRow() : std::nullopt;
+    Dataset* data = dataset();
+    auto row = data && data->active() ? data->currentRow() : std::nullopt;
     if (!row || Following)
         return;
     const QModelIndexList marked = selectionModel()->selectedRows();
     if (marked.size() != 1 || marked.first().row() != static_cast<int>(*row))
-        FollowCurrentRow();
+        followCurrentRow();
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        emit DblClick();
+        emit dblClick();
 }
 
 // A new row nobody typed into is dropped when the operator moves on to another
@@ -314,22 +314,22 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void DataGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    Dataset* data = Data();
+    Dataset* data = dataset();
     QWidget* next = QApplication::focusWidget();
     bool sameWindow = next && next->window() == window();
-    if (data && sameWindow && data->State() == DatasetState::Insert && !data->Modified())
-        Guarded([&] { data->Cancel(); });
+    if (data && sameWindow && data->State() == DatasetState::Insert && !data->modified())
+        guarded([&] { data->Cancel(); });
 }
 
-void DataGrid::ActiveChanged() { Reload(); }
-void DataGrid::RowsChanged() { Reload(); }
-void DataGrid::StateChanged() { RepaintIndicators(); }
-void DataGrid::Scrolled() { FollowCurrentRow(); }
-void DataGrid::RowsAdded(std::size_t first) { Model->RowsAdded(static_cast<int>(first)); }
+void DataGrid::activeChanged() { reload(); }
+void DataGrid::rowsChanged() { reload(); }
+void DataGrid::stateChanged() { repaintIndicators(); }
+void DataGrid::scrolled() { followCurrentRow(); }
+void DataGrid::rowsAdded(std::size_t first) { Model->rowsAdded(static_cast<int>(first)); }
 
-void DataGrid::FieldChanged(const std::string& field)
+void DataGrid::fieldChanged(const std::string& field)
 {
-    Dataset* data = Data();
-    if (field == Model->Field && data && data->CurrentRow())
-        Model->RowValueChanged(static_cast<int>(*data->CurrentRow()));
+    Dataset* data = dataset();
+    if (field == Model->Field && data && data->currentRow())
+        Model->rowValueChanged(static_cast<int>(*data->currentRow()));
 }

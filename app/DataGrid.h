@@ -16,11 +16,11 @@ public:
     ~DataGrid() override;
 
     // The one field shown, its column title and width in pixels.
-    void SetColumn(const std::string& field, const QString& title, int width);
+    void setColumn(const std::string& field, const QString& title, int width);
 
 signals:
     // Any double-click, also on an empty grid, where there is no cell to click.
-    void DblClick();
+    void dblClick();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -29,16 +29,16 @@ protected:
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
 
 private:
-    void ActiveChanged() override;
-    void StateChanged() override;
-    void RowsChanged() override;
-    void Scrolled() override;
-    void RowsAdded(std::size_t first) override;
-    void FieldChanged(const std::string& field) override;
-    void Reload();
-    void FollowCurrentRow();
-    void SelectCurrentRow();
-    void RepaintIndicators();
+    void activeChanged() override;
+    void stateChanged() override;
+    void rowsChanged() override;
+    void scrolled() override;
+    void rowsAdded(std::size_t first) override;
+    void fieldChanged(const std::string& field) override;
+    void reload();
+    void followCurrentRow();
+    void selectCurrentRow();
+    void repaintIndicators();
 
     GridModel* Model;
     bool Following = false; // true while the view is being moved to the dataset's row

@@ -11,7 +11,7 @@ namespace {
 
 // A bar beside the arrow marks the buttons that go to either end. Drawn at the scale
 // it is shown; the icon greys it when the button is off.
-void DrawGlyph(QPainter& p, DataNavigator::Button which)
+void drawGlyph(QPainter& p, DataNavigator::Button which)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x20, 0x20));
@@ -40,16 +40,16 @@ DataNavigator::DataNavigator(QWidget* parent) : QWidget(parent)
         auto which = static_cast<Button>(i);
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("NavButton%1").arg(i));
-        button->setIcon(DrawnIcon({16, 16}, [which](QPainter& p) { DrawGlyph(p, which); }));
+        button->setIcon(drawnIcon({16, 16}, [which](QPainter& p) { drawGlyph(p, which); }));
         button->setToolTip(QString::fromUtf8(hints[i]));
         button->setAccessibleName(button->toolTip()); // the glyph says nothing to a screen reader
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(which == Prior || which == Next);
-        connect(button, &QToolButton::clicked, this, [this, which] { Press(which); });
+        connect(button, &QToolButton::clicked, this, [this, which] { press(which); });
         Buttons[i] = button;
     }
     setFocusPolicy(Qt::TabFocus);
-    UpdateButtons();
+    updateButtons();
 }
 
 void DataNavigator::resizeEvent(QResizeEvent* event)
@@ -67,28 +67,28 @@ void DataNavigator::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Home:
-        Press(First);
+        press(First);
         break;
     case Qt::Key_Left:
-        Press(Prior);
+        press(Prior);
         break;
     case Qt::Key_Right:
-        Press(Next);
+        press(Next);
         break;
     case Qt::Key_End:
-        Press(Last);
+        press(Last);
         break;
     default:
         QWidget::keyPressEvent(event);
     }
 }
 
-void DataNavigator::Press(Button which)
+void DataNavigator::press(Button which)
 {
-    Dataset* data = Data();
+    Dataset* data = dataset();
     if (!data || !Buttons[which]->isEnabled())
         return;
-    Guarded([&] {
+    guarded([&] {
         switch (which) {
         case First:
             data->First();
@@ -106,10 +106,10 @@ void DataNavigator::Press(Button which)
     });
 }
 
-void DataNavigator::UpdateButtons()
+void DataNavigator::updateButtons()
 {
-    Dataset* data = Data();
-    bool active = data && data->Active();
+    Dataset* data = dataset();
+    bool active = data && data->active();
     bool up = active && !data->Bof();
     bool down = active && !data->Eof();
     Buttons[First]->setEnabled(up);

@@ -16,19 +16,19 @@ public:
     explicit DataNavigator(QWidget* parent = nullptr);
 
     enum Button { First, Prior, Next, Last };
-    QToolButton* ButtonAt(Button which) const { return Buttons[which]; }
+    QToolButton* buttonAt(Button which) const { return Buttons[which]; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ActiveChanged() override { UpdateButtons(); }
-    void StateChanged() override { UpdateButtons(); }
-    void RowsChanged() override { UpdateButtons(); }
-    void Scrolled() override { UpdateButtons(); }
-    void UpdateButtons();
-    void Press(Button which);
+    void activeChanged() override { updateButtons(); }
+    void stateChanged() override { updateButtons(); }
+    void rowsChanged() override { updateButtons(); }
+    void scrolled() override { updateButtons(); }
+    void updateButtons();
+    void press(Button which);
 
     std::array<QToolButton*, 4> Buttons{};
 };

@@ -2,40 +2,40 @@
 
 #include <algorithm>
 
-DataLink::~DataLink() { Unbind(); }
+DataLink::~DataLink() { unbind(); }
 
-void DataLink::Unbind()
+void DataLink::unbind()
 {
     if (Link)
         std::erase(Link->Links, this);
     Link = nullptr;
 }
 
-void DataLink::SetDataSource(DataSource* source)
+void DataLink::setDataSource(DataSource* source)
 {
-    Unbind();
+    unbind();
     Link = source;
     if (Link)
         Link->Links.push_back(this);
-    ActiveChanged(); // show what the new source holds
+    activeChanged(); // show what the new source holds
 }
 
-Dataset* DataLink::Data() const { return Link ? Link->Data() : nullptr; }
+Dataset* DataLink::dataset() const { return Link ? Link->dataset() : nullptr; }
 
 DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent), Watched(dataset)
 {
-    Watched->AddObserver(this);
+    Watched->addObserver(this);
 }
 
 DataSource::~DataSource()
 {
-    Watched->RemoveObserver(this);
+    Watched->removeObserver(this);
     for (DataLink* link : Links)
         link->Link = nullptr;
 }
 
 // A link may unbind itself while being told; walk a copy.
-template <typename Call> void DataSource::ForEachLink(Call call)
+template <typename Call> void DataSource::forEachLink(Call call)
 {
     std::vector<DataLink*> links = Links;
     for (DataLink* link : links) {
@@ -44,33 +44,33 @@ template <typename Call> void DataSource::ForEachLink(Call call)
     }
 }
 
-void DataSource::ActiveChanged()
+void DataSource::activeChanged()
 {
-    ForEachLink([](DataLink* l) { l->ActiveChanged(); });
+    forEachLink([](DataLink* l) { l->activeChanged(); });
 }
-void DataSource::StateChanged()
+void DataSource::stateChanged()
 {
-    ForEachLink([](DataLink* l) { l->StateChanged(); });
+    forEachLink([](DataLink* l) { l->stateChanged(); });
 }
-void DataSource::RowsChanged()
+void DataSource::rowsChanged()
 {
-    ForEachLink([](DataLink* l) { l->RowsChanged(); });
+    forEachLink([](DataLink* l) { l->rowsChanged(); });
 }
-void DataSource::Scrolled()
+void DataSource::scrolled()
 {
-    ForEachLink([](DataLink* l) { l->Scrolled(); });
+    forEachLink([](DataLink* l) { l->scrolled(); });
 }
-void DataSource::RowsAdded(std::size_t first)
+void DataSource::rowsAdded(std::size_t first)
 {
-    ForEachLink([first](DataLink* l) { l->RowsAdded(first); });
+    forEachLink([first](DataLink* l) { l->rowsAdded(first); });
 }
-void DataSource::FieldChanged(const std::string& field)
+void DataSource::fieldChanged(const std::string& field)
 {
-    ForEachLink([&](DataLink* l) { l->FieldChanged(field); });
+    forEachLink([&](DataLink* l) { l->fieldChanged(field); });
 }
-void DataSource::UpdateRecord()
+void DataSource::updateRecord()
 {
-    ForEachLink([](DataLink* l) { l->UpdateRecord(); });
+    forEachLink([](DataLink* l) { l->updateRecord(); });
 }
 
-bool DataSource::FocusField(const std::string& field) { return offerFocus(Links, field); }
+bool DataSource::focusField(const std::string& field) { return offerFocus(Links, field); }

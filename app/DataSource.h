@@ -17,13 +17,13 @@ public:
     DataLink& operator=(const DataLink&) = delete;
     ~DataLink() override;
 
-    void SetDataSource(DataSource* source);
+    void setDataSource(DataSource* source);
     // Null while unbound, or after the data source has gone.
-    Dataset* Data() const;
+    Dataset* dataset() const;
 
 private:
     friend class DataSource;
-    void Unbind();
+    void unbind();
     DataSource* Link = nullptr;
 };
 
@@ -35,20 +35,20 @@ public:
     explicit DataSource(Dataset* dataset, QObject* parent = nullptr);
     ~DataSource() override;
 
-    Dataset* Data() const { return Watched; }
+    Dataset* dataset() const { return Watched; }
 
-    void ActiveChanged() override;
-    void StateChanged() override;
-    void RowsChanged() override;
-    void Scrolled() override;
-    void RowsAdded(std::size_t first) override;
-    void FieldChanged(const std::string& field) override;
-    void UpdateRecord() override;
-    bool FocusField(const std::string& field) override;
+    void activeChanged() override;
+    void stateChanged() override;
+    void rowsChanged() override;
+    void scrolled() override;
+    void rowsAdded(std::size_t first) override;
+    void fieldChanged(const std::string& field) override;
+    void updateRecord() override;
+    bool focusField(const std::string& field) override;
 
 private:
     friend class DataLink;
-    template <typename Call> void ForEachLink(Call call);
+    template <typename Call> void forEachLink(Call call);
 
     Dataset* Watched; // the dataset this source observes and feeds to its links
     std::vector<DataLink*> Links;

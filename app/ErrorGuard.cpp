@@ -4,14 +4,14 @@
 
 #include <stdexcept>
 
-QString WithFullStop(const QString& text)
+QString withFullStop(const QString& text)
 {
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         return text + QLatin1Char('.');
     return text;
 }
 
-void ReportException(std::exception_ptr error)
+void reportException(std::exception_ptr error)
 {
     QString text;
     try {
@@ -23,5 +23,5 @@ void ReportException(std::exception_ptr error)
     catch (...) {
         text = QStringLiteral("Unexpected error");
     }
-    Boxes::ShowError(WithFullStop(text));
+    Boxes::showError(withFullStop(text));
 }

@@ -14,7 +14,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
-void ApplyFormFont(QWidget* form)
+void applyFormFont(QWidget* form)
 {
     static const bool substituted = [] {
         QFont::insertSubstitutions(
@@ -29,14 +29,14 @@ void ApplyFormFont(QWidget* form)
     form->setFont(font);
 }
 
-void SetFixedDialogFrame(QWidget* form, Qt::WindowType kind)
+void setFixedDialogFrame(QWidget* form, Qt::WindowType kind)
 {
     form->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     form->setFixedSize(form->size());
 }
 
-void CenterOnScreen(QWidget* window)
+void centerOnScreen(QWidget* window)
 {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -50,13 +50,13 @@ namespace {
 // Marks the boxes the application style draws flat.
 const char* const CounterBoxProperty = "velnorCounterBox";
 
-bool IsCounterBox(const QWidget* widget) { return widget && widget->property(CounterBoxProperty).toBool(); }
+bool isCounterBox(const QWidget* widget) { return widget && widget->property(CounterBoxProperty).toBool(); }
 
 } // namespace
 
 // Colours through the palette and the border through the application style: a style
 // sheet would put the whole window through the style sheet machinery.
-void MakeCounterBox(QLineEdit* box)
+void makeCounterBox(QLineEdit* box)
 {
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
@@ -114,7 +114,7 @@ public:
     {
         if (metric == PM_TabBarTabHSpace)
             return 10; // five page tabs fit the page control without scroll buttons
-        if (metric == PM_DefaultFrameWidth && IsCounterBox(widget))
+        if (metric == PM_DefaultFrameWidth && isCounterBox(widget))
             return 1;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -122,7 +122,7 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if (element == PE_PanelLineEdit && IsCounterBox(widget)) {
+        if (element == PE_PanelLineEdit && isCounterBox(widget)) {
             painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
             painter->setPen(option->palette.color(QPalette::Mid));
             painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
@@ -146,5 +146,5 @@ public:
 
 // The application takes ownership of its style; the analyser cannot see that.
 // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
-void InstallApplicationStyle() { QApplication::setStyle(new VelnorStyle); }
+void installApplicationStyle() { QApplication::setStyle(new VelnorStyle); }
 // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)

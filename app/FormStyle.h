@@ -7,12 +7,12 @@ class QWidget;
 
 // The look the windows share: "MS Sans Serif" at 11 pixels (the nearest sans-serif
 // where it is missing), a fixed dialog frame, and the read-only counter boxes.
-void ApplyFormFont(QWidget* form);
+void applyFormFont(QWidget* form);
 // A title bar with only the close box, no resizing; `kind` is Qt::Window or Qt::Dialog.
-void SetFixedDialogFrame(QWidget* form, Qt::WindowType kind);
-void CenterOnScreen(QWidget* window);
+void setFixedDialogFrame(QWidget* form, Qt::WindowType kind);
+void centerOnScreen(QWidget* window);
 // Cannot be changed, skipped by Tab, a flat line for a border, tooltip colours.
-void MakeCounterBox(QLineEdit* box);
+void makeCounterBox(QLineEdit* box);
 // The application's style: the platform's, with the tighter tabs of the original
 // look and "*" as the password character.
-void InstallApplicationStyle();
+void installApplicationStyle();

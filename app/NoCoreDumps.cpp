@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 #endif
 
-void DisableCoreDumps()
+void disableCoreDumps()
 {
 #ifdef __linux__
     // Not dumpable also refuses ptrace attach to processes without CAP_SYS_PTRACE

@@ -12,22 +12,22 @@ SettingsFileWatch::SettingsFileWatch(const QString& path, QObject* parent)
 {
     Settle.setSingleShot(true);
     Settle.setInterval(SettleMs);
-    connect(&Settle, &QTimer::timeout, this, &SettingsFileWatch::Changed);
-    connect(&Watcher, &QFileSystemWatcher::fileChanged, this, &SettingsFileWatch::Touched);
-    connect(&Watcher, &QFileSystemWatcher::directoryChanged, this, &SettingsFileWatch::Touched);
+    connect(&Settle, &QTimer::timeout, this, &SettingsFileWatch::changed);
+    connect(&Watcher, &QFileSystemWatcher::fileChanged, this, &SettingsFileWatch::touched);
+    connect(&Watcher, &QFileSystemWatcher::directoryChanged, this, &SettingsFileWatch::touched);
     Watcher.addPath(QFileInfo(Path).absolutePath());
-    WatchFile();
+    watchFile();
 }
 
-void SettingsFileWatch::Touched()
+void SettingsFileWatch::touched()
 {
-    WatchFile();
+    watchFile();
     Settle.start();
 }
 
 // Watched afresh each time: after a rename the path names another file than the one the
 // old watch follows, even while that one still exists somewhere.
-void SettingsFileWatch::WatchFile()
+void SettingsFileWatch::watchFile()
 {
     if (Watcher.files().contains(Path))
         Watcher.removePath(Path);

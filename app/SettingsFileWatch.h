@@ -16,11 +16,11 @@ public:
     explicit SettingsFileWatch(const QString& path, QObject* parent = nullptr);
 
 signals:
-    void Changed();
+    void changed();
 
 private:
-    void Touched();
-    void WatchFile();
+    void touched();
+    void watchFile();
 
     QString Path;
     QFileSystemWatcher Watcher;

@@ -12,23 +12,23 @@ constexpr int IntervalMs = 1000;
 
 TableFollower::TableFollower(Dataset* table, QObject* parent) : QObject(parent), Table(table)
 {
-    connect(&Timer, &QTimer::timeout, this, &TableFollower::Tick);
+    connect(&Timer, &QTimer::timeout, this, &TableFollower::tick);
     Timer.start(IntervalMs);
 }
 
-void TableFollower::Tick()
+void TableFollower::tick()
 {
     if (QApplication::activeModalWidget())
         return;
     try {
-        Table->Refresh();
+        Table->refresh();
         Reported.clear();
     }
     catch (const std::exception& e) {
-        QString text = WithFullStop(QString::fromUtf8(e.what()));
+        QString text = withFullStop(QString::fromUtf8(e.what()));
         if (text == Reported)
             return;
         Reported = text;
-        Boxes::ShowError(text);
+        Boxes::showError(text);
     }
 }

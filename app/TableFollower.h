@@ -17,7 +17,7 @@ public:
     TableFollower(Dataset* table, QObject* parent = nullptr);
 
 private:
-    void Tick();
+    void tick();
 
     Dataset* Table;
     QTimer Timer;

@@ -4,15 +4,15 @@
 #include "ParadoxTable.h"
 #include "UserTableConversion.h"
 
-bool OfferUserTableConversion(const std::string& tableFile)
+bool offerUserTableConversion(const std::string& tableFile)
 {
-    if (!IsParadoxTable(tableFile))
+    if (!isParadoxTable(tableFile))
         return true;
-    if (!Boxes::Confirm(
+    if (!Boxes::confirm(
             QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
                            "Eski dosya user.db.paradox adıyla saklanır.")))
         return false;
-    ConversionResult result = ConvertUserTable(tableFile);
-    Boxes::Inform(QString::fromStdString(ConvertedUsersText(result.Users)));
+    ConversionResult result = convertUserTable(tableFile);
+    Boxes::inform(QString::fromStdString(convertedUsersText(result.Users)));
     return true;
 }

@@ -7,4 +7,4 @@
 // table is to be opened now (it is no Paradox table, or it was converted); false
 // when the operator declined, so the table stays closed as if it were missing.
 // A failed conversion throws with its reason and leaves the file as it was.
-bool OfferUserTableConversion(const std::string& tableFile);
+bool offerUserTableConversion(const std::string& tableFile);

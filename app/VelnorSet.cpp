@@ -11,17 +11,17 @@
 
 int main(int argc, char* argv[])
 {
-    DisableCoreDumps();
+    disableCoreDumps();
     // Decided before QApplication exists, which would need a display.
-    if (std::optional<int> exitCode = RunCommandLine(argc, argv, std::cout, std::cerr))
+    if (std::optional<int> exitCode = runCommandLine(argc, argv, std::cout, std::cerr))
         return *exitCode;
     QApplication Application(argc, argv);
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));
-    InstallApplicationStyle();
-    SetApplicationTitle(TitleFromExecutableName(QCoreApplication::applicationFilePath()));
+    installApplicationStyle();
+    setApplicationTitle(titleFromExecutableName(QCoreApplication::applicationFilePath()));
 
-    TfrmAyarMain frmAyarMain(SettingsFilePath());
+    TfrmAyarMain frmAyarMain(settingsFilePath());
     TDataModule1 DataModule1;
     frmAyarMain.show();
     return Application.exec();

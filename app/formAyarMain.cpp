@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-static void InitResources() { Q_INIT_RESOURCE(VelnorSet); }
+static void initResources() { Q_INIT_RESOURCE(VelnorSet); }
 
 namespace {
 
@@ -89,14 +89,14 @@ std::string localPath(const QString& path)
 }
 
 // Told once, after the boxes are filled: the window still opens and the table still opens.
-void ReportLoadProblems(const std::vector<std::string>& problems)
+void reportLoadProblems(const std::vector<std::string>& problems)
 {
     if (problems.empty())
         return;
     QStringList sentences;
     for (const std::string& problem : problems)
-        sentences << WithFullStop(QString::fromStdString(problem));
-    Boxes::ShowError(sentences.join(QLatin1Char('\n')));
+        sentences << withFullStop(QString::fromStdString(problem));
+    Boxes::showError(sentences.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -105,18 +105,18 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     : QWidget(parent), TableUser("TableUser", "user.db"), DataSource1(&TableUser), SettingsPath(settingsPath),
       ui(std::make_unique<Ui::TfrmAyarMain>())
 {
-    InitResources();
-    ApplyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
+    initResources();
+    applyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
     ui->setupUi(this);
     Pages = std::make_unique<MainPages>(ui->PageControl1, [this](MainPages::Page page) { pageBuilt(page); });
     setUpControls();
     addStatusNotice();
     connectButtons();
     Pages->build(static_cast<MainPages::Page>(ui->PageControl1->currentIndex()));
-    Guarded([this] { FormCreate(); });
+    guarded([this] { FormCreate(); });
     watchSettingsFile();
     new TableFollower(&TableUser, this);
-    CenterOnScreen(this);
+    centerOnScreen(this);
 }
 
 TfrmAyarMain::~TfrmAyarMain() = default;
@@ -124,11 +124,11 @@ TfrmAyarMain::~TfrmAyarMain() = default;
 void TfrmAyarMain::setUpControls()
 {
     // The pictures at the screen's scale; the glyphs are read when first painted.
-    setWindowIcon(ArtworkIcon(QStringLiteral("icon"), {32, 32}));
-    ui->Image2->setPixmap(Artwork(QStringLiteral("banner"), devicePixelRatioF()));
-    ui->BitBtn1->setIcon(ArtworkIcon(QStringLiteral("save"), {16, 16}));
-    ui->BitBtn2->setIcon(ArtworkIcon(QStringLiteral("close"), {16, 16}));
-    SetFixedDialogFrame(this, Qt::Window);
+    setWindowIcon(artworkIcon(QStringLiteral("icon"), {32, 32}));
+    ui->Image2->setPixmap(artwork(QStringLiteral("banner"), devicePixelRatioF()));
+    ui->BitBtn1->setIcon(artworkIcon(QStringLiteral("save"), {16, 16}));
+    ui->BitBtn2->setIcon(artworkIcon(QStringLiteral("close"), {16, 16}));
+    setFixedDialogFrame(this, Qt::Window);
     // The About page's lines are a larger serif italic; the page has it before its
     // labels exist, so they are made in it.
     QFont about(QStringLiteral("Times New Roman"));
@@ -147,7 +147,7 @@ void TfrmAyarMain::pageBuilt(MainPages::Page page)
             continue;
         auto* box = named<QLineEdit>(*this, b.Box);
         if (b.Counter)
-            MakeCounterBox(box);
+            makeCounterBox(box);
         else
             box->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
         box->setText(KeptTexts[i]);
@@ -179,14 +179,14 @@ void TfrmAyarMain::setUpUsersPage()
     Ui::PageUsers& page = *Pages->users();
     for (auto [button, glyph] :
          {std::pair{page.BitBtn3, "new"}, std::pair{page.BitBtn4, "edit"}, std::pair{page.BitBtn5, "delete"}})
-        button->setIcon(ArtworkIcon(QLatin1String(glyph), {16, 16}));
-    page.DBGrid1->SetDataSource(&DataSource1);
-    page.DBGrid1->SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
-    page.DBNavigator1->SetDataSource(&DataSource1);
+        button->setIcon(artworkIcon(QLatin1String(glyph), {16, 16}));
+    page.DBGrid1->setDataSource(&DataSource1);
+    page.DBGrid1->setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+    page.DBNavigator1->setDataSource(&DataSource1);
     connectClicks({{page.BitBtn3, &TfrmAyarMain::BitBtn3Click},
                    {page.BitBtn4, &TfrmAyarMain::BitBtn4Click},
                    {page.BitBtn5, &TfrmAyarMain::BitBtn5Click}});
-    connect(page.DBGrid1, &DataGrid::DblClick, this, [this] { Guarded([this] { BitBtn4Click(); }); });
+    connect(page.DBGrid1, &DataGrid::dblClick, this, [this] { guarded([this] { BitBtn4Click(); }); });
 }
 
 void TfrmAyarMain::connectButtons()
@@ -200,21 +200,21 @@ void TfrmAyarMain::connectClicks(
 {
     for (auto [button, handler] : clicks)
         connect(button, &QPushButton::clicked, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
 }
 
 void TfrmAyarMain::watchSettingsFile()
 {
     auto* watch = new SettingsFileWatch(SettingsPath, this);
-    connect(watch, &SettingsFileWatch::Changed, this, [this] { Guarded([this] { followCounters(); }); });
+    connect(watch, &SettingsFileWatch::changed, this, [this] { guarded([this] { followCounters(); }); });
 }
 
 void TfrmAyarMain::FormCreate()
 {
     // A settings file that cannot be made or read is reported, and the users page,
     // which does not depend on it, still gets its table.
-    Guarded([this] { fillSettings(); });
-    if (OfferUserTableConversion("user.db"))
+    guarded([this] { fillSettings(); });
+    if (offerUserTableConversion("user.db"))
         TableUser.Open();
 }
 
@@ -224,10 +224,10 @@ void TfrmAyarMain::fillSettings()
     settings.Load();
     for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
         const SettingBox& b = SettingBoxes[i];
-        setBoxText(i, b.Text ? FromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
+        setBoxText(i, b.Text ? fromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
     }
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
-    ReportLoadProblems(settings.LoadProblems);
+    reportLoadProblems(settings.LoadProblems);
 }
 
 // The transfer program advances the counters while the window is open; their boxes show
@@ -249,7 +249,7 @@ void TfrmAyarMain::followCounters()
 
 void TfrmAyarMain::BitBtn1Click()
 {
-    if (!Boxes::Confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
+    if (!Boxes::confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
         return;
     // Every page's boxes are saved, shown or not; a page never shown gets its boxes now.
     Pages->buildAll();
@@ -257,13 +257,13 @@ void TfrmAyarMain::BitBtn1Click()
     std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
     for (const SettingBox& b : SettingBoxes)
         if (b.Text)
-            values.emplace_back(b.Text, ToAnsi(named<QLineEdit>(*this, b.Box)->text(),
+            values.emplace_back(b.Text, toAnsi(named<QLineEdit>(*this, b.Box)->text(),
                                                boxName(named<QLabel>(*this, b.Label))));
     TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
     for (auto& [field, value] : values)
         settings.*field = std::move(value);
     settings.Save();
-    Boxes::Inform(QStringLiteral("Bilgiler kaydedildi..."));
+    Boxes::inform(QStringLiteral("Bilgiler kaydedildi..."));
 }
 
 void TfrmAyarMain::BitBtn2Click() { close(); }
@@ -283,7 +283,7 @@ void TfrmAyarMain::openUserDialog(bool newUser)
 void TfrmAyarMain::BitBtn5Click()
 {
     QString code = QString::fromStdString(TableUser.FieldAsString("EDIKODU"));
-    if (Boxes::Confirm(code + QStringLiteral(" EDI kodunu silmek istiyor musunuz?")))
+    if (Boxes::confirm(code + QStringLiteral(" EDI kodunu silmek istiyor musunuz?")))
         TableUser.Delete();
 }
 
@@ -291,7 +291,7 @@ void TfrmAyarMain::FormClose() { TableUser.Close(); }
 
 void TfrmAyarMain::closeEvent(QCloseEvent* event)
 {
-    Guarded([this] { FormClose(); });
+    guarded([this] { FormClose(); });
     event->accept();
 }
 

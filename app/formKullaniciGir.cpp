@@ -11,24 +11,24 @@ TfrmKullaniciGir::TfrmKullaniciGir(QWidget* owner, Dataset& users, Purpose purpo
     : QDialog(owner), Users(users), Opened(purpose), ui(std::make_unique<Ui::TfrmKullaniciGir>()),
       DataSource1(&users)
 {
-    ApplyFormFont(this);
+    applyFormFont(this);
     ui->setupUi(this);
-    SetFixedDialogFrame(this, Qt::Dialog);
-    ui->BitBtn1->setIcon(ArtworkIcon(QStringLiteral("save"), {16, 16}));
-    ui->BitBtn2->setIcon(ArtworkIcon(QStringLiteral("close"), {16, 16}));
+    setFixedDialogFrame(this, Qt::Dialog);
+    ui->BitBtn1->setIcon(artworkIcon(QStringLiteral("save"), {16, 16}));
+    ui->BitBtn2->setIcon(artworkIcon(QStringLiteral("close"), {16, 16}));
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
     const std::pair<DataEdit*, const char*> boxes[] = {
         {ui->DBEdit1, "EDIKODU"}, {ui->DBEdit2, "EDISIFRESI"}, {ui->DBEdit3, "MESAJSIFRESI"}};
     for (auto [box, field] : boxes) {
-        box->SetDataSource(&DataSource1);
-        box->SetField(field);
+        box->setDataSource(&DataSource1);
+        box->setField(field);
     }
-    ui->DBEdit2->SetMasked();
-    ui->DBEdit3->SetMasked();
+    ui->DBEdit2->setMasked();
+    ui->DBEdit3->setMasked();
 
-    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
-    connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
-    Guarded([this] { FormCreate(); });
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    guarded([this] { FormCreate(); });
 }
 
 TfrmKullaniciGir::~TfrmKullaniciGir() = default;
@@ -57,5 +57,5 @@ void TfrmKullaniciGir::BitBtn2Click()
 // behind a dialog that is gone.
 void TfrmKullaniciGir::reject()
 {
-    Guarded([this] { BitBtn2Click(); });
+    guarded([this] { BitBtn2Click(); });
 }

@@ -172,7 +172,7 @@ void BM_LockAndCheck(benchmark::State& state)
     const std::string expected = readFile(pathOf(state));
     for (auto _ : state) {
         FileLock lock(pathOf(state), FileLock::Exclusive);
-        FileRead now = ReadWholeFile(pathOf(state));
+        FileRead now = readWholeFile(pathOf(state));
         bool same = now.Result == FileRead::Read && now.Bytes == expected;
         benchmark::DoNotOptimize(same);
     }

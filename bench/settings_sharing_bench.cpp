@@ -48,9 +48,9 @@ int main(int argc, char** argv)
             const std::string ini = dir + "/VelnorSet.ini";
             std::filesystem::remove(ini);
             WriterRound round =
-                SaveBesideWriter(VELNOR_TRANSFER_WRITER, ini, c.Increments, c.IntervalUs, c.WriterLocks);
+                saveBesideWriter(VELNOR_TRANSFER_WRITER, ini, c.Increments, c.IntervalUs, c.WriterLocks);
             std::printf("%-52s round %d: lost %4d of %4d  (saves %5d, failed saves %4d%s)\n", c.Name, r + 1,
-                        round.Lost(), c.Increments, round.Saves, round.FailedSaves,
+                        round.lost(), c.Increments, round.Saves, round.FailedSaves,
                         round.WriterOk ? "" : ", WRITER FAILED");
             std::fflush(stdout);
         }

@@ -21,7 +21,7 @@ namespace {
     std::abort();
 }
 
-bool ValidUtf8(const std::string& s)
+bool validUtf8(const std::string& s)
 {
     for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -36,7 +36,7 @@ bool ValidUtf8(const std::string& s)
     return true;
 }
 
-const std::string& ScratchFile()
+const std::string& scratchFile()
 {
     static const std::string path = "/tmp/paradox-fuzz-" + std::to_string(::getpid()) + ".db";
     return path;
@@ -46,20 +46,20 @@ const std::string& ScratchFile()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* out = std::fopen(ScratchFile().c_str(), "wb");
+    std::FILE* out = std::fopen(scratchFile().c_str(), "wb");
     if (!out)
         fail("cannot write the scratch file");
     std::fwrite(data, 1, size, out);
     std::fclose(out);
     try {
-        ParadoxTable table = ReadParadoxTable(ScratchFile(), "user.db");
+        ParadoxTable table = readParadoxTable(scratchFile(), "user.db");
         if (table.Rows.size() != table.Header.RecordCount)
             fail("rows differ from the header's count");
         for (const auto& row : table.Rows) {
             if (row.size() != table.Fields.size())
                 fail("a row without a value per field");
             for (const ParadoxValue& v : row)
-                if (v.Type == ParadoxValue::Kind::Text && !ValidUtf8(v.Bytes))
+                if (v.Type == ParadoxValue::Kind::Text && !validUtf8(v.Bytes))
                     fail("text that is not UTF-8");
         }
     }

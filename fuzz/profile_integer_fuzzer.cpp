@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<int32_t> expected = reference(text);
     for (int32_t def : {10000, -1, INT32_MIN}) {
-        int32_t got = ProfileStrToIntDef(text, def);
+        int32_t got = profileStrToIntDef(text, def);
         if (got != expected.value_or(def)) {
-            std::fprintf(stderr, "ProfileStrToIntDef(\"%.*s\", %d) = %d, expected %d\n",
+            std::fprintf(stderr, "profileStrToIntDef(\"%.*s\", %d) = %d, expected %d\n",
                          static_cast<int>(size), text.data(), def, got, expected.value_or(def));
             std::abort();
         }

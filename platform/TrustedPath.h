@@ -12,4 +12,4 @@ struct TrustedPath {
     std::string Refusal; // empty, or why a link on the way is not followed, for the operator
 };
 
-TrustedPath FollowTrustedLinks(const std::string& path);
+TrustedPath followTrustedLinks(const std::string& path);

@@ -77,7 +77,7 @@ std::string targetOf(const std::string& link, int& error)
 
 } // namespace
 
-TrustedPath FollowTrustedLinks(const std::string& path)
+TrustedPath followTrustedLinks(const std::string& path)
 {
     std::string current = path;
     for (int hop = 0; hop < MaxLinks; ++hop) {

@@ -1,37 +1,21 @@
 #include "CodePage1254.h"
 
+#include "CodePage1254Table.h"
+
 #include <array>
 #include <cstdio>
 
 namespace CodePage1254 {
 namespace {
 
-// 0x80-0x9F; the unassigned bytes keep their C1 control, as the system's own conversion does.
-constexpr std::array<char32_t, 32> High80 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x008E, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x009E, 0x0178,
-};
-
-// The six Turkish letters that replace Icelandic ones of Latin-1.
-constexpr std::array<std::pair<unsigned char, char32_t>, 6> Turkish = {{
-    {0xD0, 0x011E},
-    {0xDD, 0x0130},
-    {0xDE, 0x015E},
-    {0xF0, 0x011F},
-    {0xFD, 0x0131},
-    {0xFE, 0x015F},
-}};
-
 constexpr std::array<char32_t, 256> makeTable()
 {
     std::array<char32_t, 256> table{};
-    for (unsigned i = 0; i < 256; ++i)
-        table[i] = i;
-    for (unsigned i = 0; i < High80.size(); ++i)
-        table[0x80 + i] = High80[i];
-    for (auto [byte, character] : Turkish)
-        table[byte] = character;
+    for (unsigned i = 0; i < 256; ++i) {
+        char16_t high = i < 0x80 ? 0 : CodePage1254Table::High[i - 0x80];
+        // An unassigned byte keeps its C1 control, as the system's own conversion does.
+        table[i] = high != 0 ? high : i;
+    }
     return table;
 }
 

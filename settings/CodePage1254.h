@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The Turkish ANSI code page the settings file is written in. Every byte has a
-// character of its own (the five holes of the code page map to their C1 controls),
+// character of its own (the seven holes of the code page map to their C1 controls),
 // so any file's bytes survive a decode and an encode unchanged.
 namespace CodePage1254 {
 

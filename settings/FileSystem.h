@@ -5,11 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The few file operations the settings store needs from the platform. Paths are the
 // file system's own bytes on POSIX and UTF-8 on Windows.
 
-bool FileExists(const std::string& path);
+bool fileExists(const std::string& path);
 
 // What reading a file found. Reason says, for the operator, why the name was not read:
 // the system's error text (Unreadable), or what the name stands for instead of a file
@@ -19,11 +20,19 @@ struct FileRead {
     Outcome Result = Missing;
     std::string Bytes;
     std::string Reason;
+
+    static FileRead failure(Outcome outcome, std::string reason)
+    {
+        FileRead result;
+        result.Result = outcome;
+        result.Reason = std::move(reason);
+        return result;
+    }
 };
 
 // Never blocks: anything but a regular file (a FIFO, a folder, a device) is refused
 // before it is opened for reading.
-FileRead ReadWholeFile(const std::string& path);
+FileRead readWholeFile(const std::string& path);
 
 // The lock that every program sharing the settings file takes on the file itself
 // (see "Sharing VelnorSet.ini" in the README): a writer holds it exclusively from
@@ -52,7 +61,7 @@ private:
 // Removes the temporary files that earlier saves left beside path when they were
 // killed before putting them in place: only files named as ours, and only those that
 // no live save holds open. Call holding the exclusive lock. Never fails.
-void RemoveStrayTemporaryFiles(const std::string& path);
+void removeStrayTemporaryFiles(const std::string& path);
 
 // New content for the file at a path, written beside it and safely on disk before it
 // takes the file's place. Removed unless it was put in place.
@@ -80,4 +89,4 @@ private:
 
 // The running program's own file (UTF-8), whatever argv[0] or the working directory
 // say; empty when the system cannot tell.
-std::string ExecutablePath();
+std::string executablePath();

@@ -116,17 +116,9 @@ std::string notARegularFile(mode_t mode)
     return "Is not a regular file";
 }
 
-FileRead readFailure(FileRead::Outcome outcome, std::string reason)
-{
-    FileRead result;
-    result.Result = outcome;
-    result.Reason = std::move(reason);
-    return result;
-}
-
 FileRead failedCall(int error)
 {
-    return error == ENOENT ? FileRead{} : readFailure(FileRead::Unreadable, errorText(error));
+    return error == ENOENT ? FileRead{} : FileRead::failure(FileRead::Unreadable, errorText(error));
 }
 
 // Reads to the end; 0 or the error that stopped it.
@@ -150,7 +142,7 @@ int readAll(int fd, std::string& bytes)
 // shared folder is refused.
 std::string followedLinks(const std::string& path, std::string& refusal)
 {
-    TrustedPath trusted = FollowTrustedLinks(path);
+    TrustedPath trusted = followTrustedLinks(path);
     refusal = trusted.Refusal;
     return trusted.Path;
 }
@@ -181,25 +173,25 @@ void syncDirectory(const std::string& dir)
 
 } // namespace
 
-bool FileExists(const std::string& path)
+bool fileExists(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
-FileRead ReadWholeFile(const std::string& path)
+FileRead readWholeFile(const std::string& path)
 {
     // A look before the open: opening a FIFO for reading waits for a writer, and
     // opening a device may act on it.
     std::string refusal;
     const std::string target = followedLinks(path, refusal);
     if (!refusal.empty())
-        return readFailure(FileRead::Refused, refusal);
+        return FileRead::failure(FileRead::Refused, refusal);
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
         return failedCall(errno);
     if (!S_ISREG(st.st_mode))
-        return readFailure(FileRead::Refused, notARegularFile(st.st_mode));
+        return FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
     int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return failedCall(errno);
@@ -209,14 +201,14 @@ FileRead ReadWholeFile(const std::string& path)
     if (::fstat(fd, &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
-        result = readFailure(FileRead::Refused, notARegularFile(st.st_mode));
+        result = FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
     else {
         result.Result = FileRead::Read;
         result.Bytes.reserve(static_cast<std::size_t>(st.st_size));
         error = readAll(fd, result.Bytes);
     }
     ::close(fd);
-    return error ? readFailure(FileRead::Unreadable, errorText(error)) : result;
+    return error ? FileRead::failure(FileRead::Unreadable, errorText(error)) : result;
 }
 
 namespace {
@@ -225,12 +217,12 @@ namespace {
 void checkReplaceable(const std::string& path, const std::string& target, const struct stat& st)
 {
     if (!S_ISREG(st.st_mode))
-        throw UnableToWrite(path, notARegularFile(st.st_mode));
+        throw unableToWrite(path, notARegularFile(st.st_mode));
     // No write bit binds even root, as the read-only attribute binds an administrator.
     if ((st.st_mode & 0222) == 0)
-        throw UnableToWrite(path, "The file is read-only");
+        throw unableToWrite(path, "The file is read-only");
     if (::access(target.c_str(), W_OK) != 0)
-        throw UnableToWrite(path, errorText(errno));
+        throw unableToWrite(path, errorText(errno));
 }
 
 // 0 or the error that kept the bytes from reaching the disk in full.
@@ -255,7 +247,7 @@ namespace {
 // A writer that ignores the lock may have changed it while we wrote ours.
 bool stillHolds(const std::string& target, const std::optional<std::string>& expected)
 {
-    FileRead now = ReadWholeFile(target);
+    FileRead now = readWholeFile(target);
     if (!expected)
         return now.Result == FileRead::Missing;
     return now.Result == FileRead::Read && now.Bytes == *expected;
@@ -294,12 +286,12 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     std::string refusal;
     Impl->Target = followedLinks(path, refusal);
     if (!refusal.empty())
-        throw UnableToWrite(path, refusal);
+        throw unableToWrite(path, refusal);
     const std::string& target = Impl->Target;
     struct stat st {};
     bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
-        throw UnableToWrite(path, errorText(errno));
+        throw unableToWrite(path, errorText(errno));
     if (exists)
         checkReplaceable(path, target, st);
     Impl->Dir = directoryOf(target);
@@ -309,10 +301,10 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     Impl->Temp = std::make_unique<TempFile>(dir, base);
     TempFile& temp = *Impl->Temp;
     if (!temp.valid())
-        throw UnableToWrite(path,
+        throw unableToWrite(path,
                             "Cannot create a file in the folder " + dir + ": " + errorText(temp.error()));
     if (int error = fillTemp(temp, bytes, exists ? &st : nullptr))
-        throw UnableToWrite(path, errorText(error));
+        throw unableToWrite(path, errorText(error));
 }
 
 ReplacementFile::~ReplacementFile() = default;
@@ -327,7 +319,7 @@ bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expec
     case Move::TargetAppeared:
         return false;
     case Move::Failed:
-        throw UnableToWrite(Impl->Path, errorText(errno));
+        throw unableToWrite(Impl->Path, errorText(errno));
     }
     Impl->Temp->commit();
     Impl->Temp->close(); // synced before the rename: a late error changes nothing now
@@ -335,7 +327,7 @@ bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expec
     return true;
 }
 
-std::string ExecutablePath()
+std::string executablePath()
 {
     char path[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
@@ -453,7 +445,7 @@ FileLock::~FileLock()
         ::close(static_cast<int>(Handle));
 }
 
-void RemoveStrayTemporaryFiles(const std::string& path)
+void removeStrayTemporaryFiles(const std::string& path)
 {
     std::string refusal;
     const std::string target = followedLinks(path, refusal);

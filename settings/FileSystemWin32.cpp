@@ -230,19 +230,19 @@ DWORD fillTemp(TempFile& temp, std::string_view bytes)
 void checkReplaceable(const std::string& path, const std::wstring& target, DWORD attributes)
 {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw UnableToWrite(path, IsADirectory);
+        throw unableToWrite(path, IsADirectory);
     if (attributes & FILE_ATTRIBUTE_DEVICE)
-        throw UnableToWrite(path, IsADevice);
+        throw unableToWrite(path, IsADevice);
     // The read-only attribute binds even an administrator, as a missing write bit binds root.
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        throw UnableToWrite(path, "The file is read-only");
+        throw unableToWrite(path, "The file is read-only");
     if (DWORD error = replaceableError(target))
-        throw UnableToWrite(path, errorText(error));
+        throw unableToWrite(path, errorText(error));
 }
 
 } // namespace
 
-bool FileExists(const std::string& path)
+bool fileExists(const std::string& path)
 {
     std::optional<std::wstring> wide = widen(path);
     return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -250,19 +250,11 @@ bool FileExists(const std::string& path)
 
 namespace {
 
-FileRead readFailure(FileRead::Outcome outcome, std::string reason)
-{
-    FileRead result;
-    result.Result = outcome;
-    result.Reason = std::move(reason);
-    return result;
-}
-
 FileRead failedCall(DWORD error)
 {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return FileRead{};
-    return readFailure(FileRead::Unreadable, errorText(error));
+    return FileRead::failure(FileRead::Unreadable, errorText(error));
 }
 
 // Reads to the end; 0 or the error that stopped it.
@@ -281,29 +273,29 @@ DWORD readAll(HANDLE file, std::string& bytes)
 
 } // namespace
 
-FileRead ReadWholeFile(const std::string& path)
+FileRead readWholeFile(const std::string& path)
 {
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
-        return readFailure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME));
+        return FileRead::failure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME));
     DWORD attributes = ::GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return failedCall(::GetLastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return readFailure(FileRead::Refused, IsADirectory);
+        return FileRead::failure(FileRead::Refused, IsADirectory);
     Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         return failedCall(::GetLastError());
     if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-        return readFailure(FileRead::Refused, IsADevice);
+        return FileRead::failure(FileRead::Refused, IsADevice);
     FileRead result;
     result.Result = FileRead::Read;
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
         result.Bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     if (DWORD error = readAll(file.get(), result.Bytes))
-        return readFailure(FileRead::Unreadable, errorText(error));
+        return FileRead::failure(FileRead::Unreadable, errorText(error));
     return result;
 }
 
@@ -320,13 +312,13 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     Impl->Path = path;
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
-        throw UnableToWrite(path, errorText(ERROR_INVALID_NAME));
+        throw unableToWrite(path, errorText(ERROR_INVALID_NAME));
     Impl->Target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
     const std::wstring& target = Impl->Target;
     Impl->Attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = Impl->Attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw UnableToWrite(path, errorText(::GetLastError()));
+        throw unableToWrite(path, errorText(::GetLastError()));
     if (exists)
         checkReplaceable(path, target, Impl->Attributes);
 
@@ -335,40 +327,40 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     Impl->Temp = std::make_unique<TempFile>(dir, target.substr(base));
     TempFile& temp = *Impl->Temp;
     if (!temp.valid())
-        throw UnableToWrite(path, "Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) +
+        throw unableToWrite(path, "Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) +
                                       ": " + errorText(temp.error()));
     if (DWORD error = fillTemp(temp, bytes))
-        throw UnableToWrite(path, errorText(error));
+        throw unableToWrite(path, errorText(error));
 }
 
 ReplacementFile::~ReplacementFile() = default;
 
 bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expected)
 {
-    FileRead now = ReadWholeFile(Impl->Path);
+    FileRead now = readWholeFile(Impl->Path);
     if (expected ? now.Result != FileRead::Read || now.Bytes != *expected : now.Result != FileRead::Missing)
         return false;
     TempFile& temp = *Impl->Temp;
     if (!temp.close()) // the move needs it closed
-        throw UnableToWrite(Impl->Path, errorText(::GetLastError()));
+        throw unableToWrite(Impl->Path, errorText(::GetLastError()));
     if (expected) {
         if (Impl->Attributes != INVALID_FILE_ATTRIBUTES)
             copyAttributes(Impl->Attributes, temp.path());
         if (DWORD error = moveIntoPlace(temp.path(), Impl->Target, true))
-            throw UnableToWrite(Impl->Path, errorText(error));
+            throw unableToWrite(Impl->Path, errorText(error));
     }
     // No file was there: only as long as none appeared, which a replacing move would hide.
     else if (!::MoveFileExW(temp.path().c_str(), Impl->Target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         DWORD error = ::GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return false;
-        throw UnableToWrite(Impl->Path, errorText(error));
+        throw unableToWrite(Impl->Path, errorText(error));
     }
     temp.commit();
     return true;
 }
 
-std::string ExecutablePath()
+std::string executablePath()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -491,7 +483,7 @@ FileLock::~FileLock()
 
 // A live save keeps its temporary file open without delete sharing, so that removing it
 // fails; one that can be removed was left by a save that died.
-void RemoveStrayTemporaryFiles(const std::string& path)
+void removeStrayTemporaryFiles(const std::string& path)
 {
     std::optional<std::wstring> wide = widen(path);
     if (!wide)

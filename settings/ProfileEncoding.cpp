@@ -34,7 +34,7 @@ std::string utf16LEToText(std::string_view bytes)
             unit = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(bytes, i + 2) - 0xDC00);
             i += 2;
         }
-        UnicodeText::AppendUtf8(text, unit);
+        UnicodeText::appendUtf8(text, unit);
     }
     return text;
 }
@@ -50,7 +50,7 @@ std::string textToUtf16LE(std::string_view text)
     std::string bytes;
     bytes.reserve(text.size() * 2);
     while (!text.empty()) {
-        auto decoded = UnicodeText::DecodeUtf8(text);
+        auto decoded = UnicodeText::decodeUtf8(text);
         if (!decoded) // the text came from a UTF-16 file or from the code page: never
             throw std::logic_error("settings text is not UTF-8");
         char32_t c = decoded->Character;
@@ -75,13 +75,13 @@ std::string describe(char32_t c)
     if (!visible)
         return code;
     std::string shown = "\"";
-    UnicodeText::AppendUtf8(shown, c);
+    UnicodeText::appendUtf8(shown, c);
     return shown + "\" (" + code + ")";
 }
 
 } // namespace
 
-ProfileText DecodeProfileFile(std::string bytes)
+ProfileText decodeProfileFile(std::string bytes)
 {
     std::string_view view = bytes;
     if (view.starts_with(Utf16LEMark))
@@ -91,7 +91,7 @@ ProfileText DecodeProfileFile(std::string bytes)
     return {ProfileEncoding::Windows1254, std::move(bytes)};
 }
 
-std::string EncodeProfileFile(const ProfileText& text)
+std::string encodeProfileFile(const ProfileText& text)
 {
     switch (text.Encoding) {
     case ProfileEncoding::Utf16LE:
@@ -104,13 +104,13 @@ std::string EncodeProfileFile(const ProfileText& text)
     return text.Text;
 }
 
-AnsiValue ValueToAnsi(ProfileEncoding encoding, std::string_view text)
+AnsiValue valueToAnsi(ProfileEncoding encoding, std::string_view text)
 {
     if (encoding == ProfileEncoding::Windows1254)
         return {std::string(text), std::nullopt};
     AnsiValue value;
     while (!text.empty()) {
-        auto decoded = UnicodeText::DecodeUtf8(text);
+        auto decoded = UnicodeText::decodeUtf8(text);
         unsigned char byte = '?';
         if (!decoded) {
             if (!value.Problem)
@@ -136,13 +136,13 @@ AnsiValue ValueToAnsi(ProfileEncoding encoding, std::string_view text)
     return value;
 }
 
-std::string ValueFromAnsi(ProfileEncoding encoding, std::string_view ansi)
+std::string valueFromAnsi(ProfileEncoding encoding, std::string_view ansi)
 {
     if (encoding == ProfileEncoding::Windows1254)
         return std::string(ansi);
     std::string text;
     text.reserve(ansi.size() * 2);
     for (char byte : ansi)
-        UnicodeText::AppendUtf8(text, CodePage1254::decode(static_cast<unsigned char>(byte)));
+        UnicodeText::appendUtf8(text, CodePage1254::decode(static_cast<unsigned char>(byte)));
     return text;
 }

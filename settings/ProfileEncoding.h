@@ -20,8 +20,8 @@ struct ProfileText {
 
 // Throws SettingsError with the reason, in the operator's words, when the bytes cannot be
 // the encoding their mark promises.
-ProfileText DecodeProfileFile(std::string bytes);
-std::string EncodeProfileFile(const ProfileText& text);
+ProfileText decodeProfileFile(std::string bytes);
+std::string encodeProfileFile(const ProfileText& text);
 
 // A value read from the file in the code page. A character the code page lacks, or bytes
 // that are not UTF-8, read as "?" each, and Problem says so for the operator.
@@ -29,7 +29,7 @@ struct AnsiValue {
     std::string Value;
     std::optional<std::string> Problem;
 };
-AnsiValue ValueToAnsi(ProfileEncoding encoding, std::string_view text);
+AnsiValue valueToAnsi(ProfileEncoding encoding, std::string_view text);
 
 // A value of the program in the file's encoding; every value of the code page has one.
-std::string ValueFromAnsi(ProfileEncoding encoding, std::string_view ansi);
+std::string valueFromAnsi(ProfileEncoding encoding, std::string_view ansi);

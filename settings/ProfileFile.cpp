@@ -11,7 +11,7 @@ std::optional<std::string> ProfileFile::read(std::string_view section, std::stri
     std::optional<std::string> text = Image->read(section, key);
     if (!text)
         return std::nullopt;
-    AnsiValue value = ValueToAnsi(Encoding, *text);
+    AnsiValue value = valueToAnsi(Encoding, *text);
     if (value.Problem)
         Problems.push_back("The value of " + std::string(key) + " " + *value.Problem);
     return std::move(value.Value);
@@ -26,12 +26,12 @@ void ProfileFile::loadImage()
     FileRead file;
     {
         FileLock lock(FileName, FileLock::Shared);
-        file = ReadWholeFile(FileName);
+        file = readWholeFile(FileName);
     }
     ProfileText text;
     if (file.Result == FileRead::Read) {
         try {
-            text = DecodeProfileFile(std::move(file.Bytes));
+            text = decodeProfileFile(std::move(file.Bytes));
         }
         catch (const SettingsError& e) {
             file.Result = FileRead::Unreadable;
@@ -51,13 +51,13 @@ void ProfileFile::loadImage()
 
 void ProfileFile::write(std::string_view section, std::string_view key, std::string_view value)
 {
-    CheckProfileValue(key, value);
+    checkProfileValue(key, value);
     Pending.push_back({std::string(section), std::string(key), std::string(value)});
 }
 
 void ProfileFile::writeForNewFile(std::string_view section, std::string_view key, std::string_view value)
 {
-    CheckProfileValue(key, value);
+    checkProfileValue(key, value);
     NewFileEntries.push_back({std::string(section), std::string(key), std::string(value)});
 }
 
@@ -65,12 +65,12 @@ void ProfileFile::writeForNewFile(std::string_view section, std::string_view key
 // nothing when there is no file.
 std::optional<std::string> ProfileFile::readForRewrite() const
 {
-    FileRead file = ReadWholeFile(FileName);
+    FileRead file = readWholeFile(FileName);
     if (file.Result == FileRead::Refused)
-        throw UnableToWrite(FileName, file.Reason);
+        throw unableToWrite(FileName, file.Reason);
     // A file we cannot read cannot be rewritten without losing what it holds.
     if (file.Result == FileRead::Unreadable)
-        throw UnableToWrite(FileName, "It cannot be read (" + file.Reason +
+        throw unableToWrite(FileName, "It cannot be read (" + file.Reason +
                                           "), and replacing it would lose what it holds");
     if (file.Result == FileRead::Missing)
         return std::nullopt;
@@ -81,7 +81,7 @@ void ProfileFile::lock(std::optional<FileLock>& lock) const
 {
     lock.emplace(FileName, FileLock::Exclusive);
     if (lock->state() == FileLock::TimedOut)
-        throw UnableToWrite(FileName, "Another program keeps it locked; nothing was saved");
+        throw unableToWrite(FileName, "Another program keeps it locked; nothing was saved");
 }
 
 std::optional<std::string> ProfileFile::merge(const std::optional<std::string>& current) const
@@ -93,21 +93,21 @@ std::optional<std::string> ProfileFile::merge(const std::optional<std::string>& 
     ProfileText file;
     if (current) {
         try {
-            file = DecodeProfileFile(*current);
+            file = decodeProfileFile(*current);
         }
         catch (const SettingsError& e) {
-            throw UnableToWrite(FileName, e.what());
+            throw unableToWrite(FileName, e.what());
         }
     }
     ProfileImage image(std::move(file.Text));
     if (!current) {
         for (const Entry& e : NewFileEntries)
-            image.write(e.section, e.key, ValueFromAnsi(file.Encoding, e.value));
+            image.write(e.section, e.key, valueFromAnsi(file.Encoding, e.value));
     }
     for (const Entry& e : Pending)
-        image.write(e.section, e.key, ValueFromAnsi(file.Encoding, e.value));
+        image.write(e.section, e.key, valueFromAnsi(file.Encoding, e.value));
     file.Text = image.bytes();
-    return EncodeProfileFile(file);
+    return encodeProfileFile(file);
 }
 
 // The first attempt writes and syncs the new content before it takes the lock, and
@@ -126,7 +126,7 @@ bool ProfileFile::flushOnce(bool firstAttempt)
     ReplacementFile replacement(FileName, *merged);
     if (firstAttempt) {
         lock(held);
-        RemoveStrayTemporaryFiles(FileName);
+        removeStrayTemporaryFiles(FileName);
     }
     return replacement.replaceIfUnchanged(current);
 }
@@ -139,7 +139,7 @@ void ProfileFile::flush()
     for (int attempt = 0; attempt < MaxFlushAttempts && !done; ++attempt)
         done = flushOnce(attempt == 0);
     if (!done)
-        throw UnableToWrite(FileName, "Another program kept changing it; nothing was saved");
+        throw unableToWrite(FileName, "Another program kept changing it; nothing was saved");
     Pending.clear();
     NewFileEntries.clear();
     Image.reset(); // a later read sees what is on disk now

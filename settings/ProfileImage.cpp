@@ -50,14 +50,14 @@ private:
 
 } // namespace
 
-void CheckProfileValue(std::string_view key, std::string_view value)
+void checkProfileValue(std::string_view key, std::string_view value)
 {
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
         throw SettingsError("The value of " + std::string(key) +
                             " cannot hold a line break or a NUL character");
 }
 
-std::string QuoteProfileValue(std::string_view value)
+std::string quoteProfileValue(std::string_view value)
 {
     bool blankAtEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
     if (blankAtEnd || hasMatchingQuotes(value))
@@ -162,8 +162,8 @@ void ProfileImage::endLastLine()
 
 void ProfileImage::write(std::string_view section, std::string_view key, std::string_view value)
 {
-    CheckProfileValue(key, value);
-    std::string quoted = QuoteProfileValue(value);
+    checkProfileValue(key, value);
+    std::string quoted = quoteProfileValue(value);
     endLastLine();
     auto header = findSection(section);
     if (!header) {

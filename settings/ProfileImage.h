@@ -54,8 +54,8 @@ private:
 
 // Throws SettingsError when value holds CR, LF or NUL: such a value would add
 // lines of its own to a file the transfer program trusts.
-void CheckProfileValue(std::string_view key, std::string_view value);
+void checkProfileValue(std::string_view key, std::string_view value);
 
 // The text written after "=": quoted when blanks at either end or a pair of
 // matching quotes would otherwise be lost on reading.
-std::string QuoteProfileValue(std::string_view value);
+std::string quoteProfileValue(std::string_view value);

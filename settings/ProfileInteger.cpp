@@ -61,7 +61,7 @@ std::optional<std::string_view> hexBody(std::string_view rest)
 
 } // namespace
 
-int32_t ProfileStrToIntDef(std::string_view text, int32_t Default)
+int32_t profileStrToIntDef(std::string_view text, int32_t Default)
 {
     std::string buffer;
     if (text.size() >= 3 && (text.starts_with("0x") || text.starts_with("0X"))) {

@@ -10,7 +10,7 @@ public:
 };
 
 // reason says why, in the operator's words: the system's error text or our own.
-inline SettingsError UnableToWrite(const std::string& path, const std::string& reason)
+inline SettingsError unableToWrite(const std::string& path, const std::string& reason)
 {
     return SettingsError("Unable to write to " + path + ": " + reason);
 }

@@ -2,7 +2,7 @@
 
 namespace UnicodeText {
 
-void AppendUtf8(std::string& out, char32_t c)
+void appendUtf8(std::string& out, char32_t c)
 {
     auto byte = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
     if (c < 0x80) {
@@ -25,7 +25,7 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-std::optional<Decoded> DecodeUtf8(std::string_view text)
+std::optional<Decoded> decodeUtf8(std::string_view text)
 {
     const auto lead = static_cast<unsigned char>(text[0]);
     if (lead < 0x80)

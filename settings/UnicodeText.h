@@ -9,7 +9,7 @@
 // both directions, so that half a pair read from a UTF-16 file is written back as it was.
 namespace UnicodeText {
 
-void AppendUtf8(std::string& out, char32_t character);
+void appendUtf8(std::string& out, char32_t character);
 
 struct Decoded {
     char32_t Character;
@@ -18,6 +18,6 @@ struct Decoded {
 
 // The character at the start of text (not empty), or nothing when its bytes are not a
 // shortest, complete UTF-8 sequence.
-std::optional<Decoded> DecodeUtf8(std::string_view text);
+std::optional<Decoded> decodeUtf8(std::string_view text);
 
 } // namespace UnicodeText

@@ -41,11 +41,11 @@ const std::array<Key, 16> Keys = {{
     {"Message", "IncomingFileCounter", &TVelnorSettings::IncomingFileCounter, "101"},
 }};
 
-int32_t startCounter(const Key& key) { return ProfileStrToIntDef(key.StartValue, 0); }
+int32_t startCounter(const Key& key) { return profileStrToIntDef(key.StartValue, 0); }
 
 } // namespace
 
-TVelnorSettings::TVelnorSettings(const std::string& FileName) : FileName(FileName) { CreateIfMissing(); }
+TVelnorSettings::TVelnorSettings(const std::string& FileName) : FileName(FileName) { createIfMissing(); }
 
 TVelnorSettings::TVelnorSettings(const std::string& FileName, ReadOnly) : FileName(FileName) {}
 
@@ -54,23 +54,23 @@ TVelnorSettings::TVelnorSettings(const std::string& FileName, const TCounters& L
       OutgoingFileCounter(LastRead.OutgoingFileCounter), IncomingFileCounter(LastRead.IncomingFileCounter),
       CountersKnown(true)
 {
-    CreateIfMissing();
+    createIfMissing();
 }
 
 TVelnorSettings::~TVelnorSettings() = default;
 
-void TVelnorSettings::CreateIfMissing()
+void TVelnorSettings::createIfMissing()
 {
-    if (FileExists(FileName))
+    if (fileExists(FileName))
         return;
     ProfileFile iniFile(FileName);
-    WriteNewFileEntries(iniFile);
+    writeNewFileEntries(iniFile);
     iniFile.flush();
 }
 
 // The sixteen start values, the counters as last read when known: written only if the
 // file is missing when the accessor flushes, so a file that exists is never touched.
-void TVelnorSettings::WriteNewFileEntries(ProfileFile& iniFile) const
+void TVelnorSettings::writeNewFileEntries(ProfileFile& iniFile) const
 {
     for (const Key& key : Keys) {
         auto counter = std::get_if<CounterField>(&key.Field);
@@ -94,7 +94,7 @@ void TVelnorSettings::Load()
         }
         else {
             int32_t def = startCounter(key);
-            this->*std::get<CounterField>(key.Field) = text ? ProfileStrToIntDef(*text, def) : def;
+            this->*std::get<CounterField>(key.Field) = text ? profileStrToIntDef(*text, def) : def;
         }
     }
     LoadProblems = iniFile.problems();
@@ -104,7 +104,7 @@ void TVelnorSettings::Load()
 void TVelnorSettings::Save()
 {
     ProfileFile iniFile(FileName);
-    WriteNewFileEntries(iniFile);
+    writeNewFileEntries(iniFile);
     for (const Key& key : Keys) {
         auto field = std::get_if<TextField>(&key.Field);
         if (!field)

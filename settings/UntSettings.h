@@ -66,8 +66,8 @@ public:
     std::vector<std::string> LoadProblems;
 
 private:
-    void CreateIfMissing();
-    void WriteNewFileEntries(ProfileFile& iniFile) const;
+    void createIfMissing();
+    void writeNewFileEntries(ProfileFile& iniFile) const;
 
     bool CountersKnown = false; // read by Load or given at construction
 };

@@ -1,24 +1,12 @@
 #include "CodePages.h"
 
+#include "CodePage1254Table.h"
+
 #include <array>
 
 namespace CodePages {
 
 namespace {
-
-// cp1254: bytes 0x80-0xFF; 0 where the code page defines no character
-const std::array<char16_t, 128> High1254 = {{
-    0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
-    0x0000, 0x0000, 0x0000, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
-    0x0161, 0x203A, 0x0153, 0x0000, 0x0000, 0x0178, 0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6,
-    0x00A7, 0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B3,
-    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00C0,
-    0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD,
-    0x00CE, 0x00CF, 0x011E, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA,
-    0x00DB, 0x00DC, 0x0130, 0x015E, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,
-    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x011F, 0x00F1, 0x00F2, 0x00F3, 0x00F4,
-    0x00F5, 0x00F6, 0x00F7, 0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0131, 0x015F, 0x00FF,
-}};
 
 // cp857: bytes 0x80-0xFF; 0 where the code page defines no character
 const std::array<char16_t, 128> High857 = {{
@@ -82,14 +70,14 @@ struct Table {
 };
 
 const std::array<Table, 5> Tables = {{
-    {1254, &High1254},
+    {1254, &CodePage1254Table::High},
     {857, &High857},
     {1252, &High1252},
     {850, &High850},
     {437, &High437},
 }};
 
-const std::array<char16_t, 128>* HighHalf(int codePage)
+const std::array<char16_t, 128>* highHalf(int codePage)
 {
     for (const Table& t : Tables)
         if (t.CodePage == codePage)
@@ -97,7 +85,7 @@ const std::array<char16_t, 128>* HighHalf(int codePage)
     return nullptr;
 }
 
-void AppendUtf8(std::string& out, char16_t c)
+void appendUtf8(std::string& out, char16_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -115,7 +103,7 @@ void AppendUtf8(std::string& out, char16_t c)
 
 } // namespace
 
-const std::vector<int>& Known()
+const std::vector<int>& known()
 {
     static const std::vector<int> known = [] {
         std::vector<int> list;
@@ -126,11 +114,11 @@ const std::vector<int>& Known()
     return known;
 }
 
-bool IsKnown(int codePage) { return HighHalf(codePage) != nullptr; }
+bool isKnown(int codePage) { return highHalf(codePage) != nullptr; }
 
-std::optional<std::string> Decode(int codePage, std::string_view bytes, std::size_t* badOffset)
+std::optional<std::string> decode(int codePage, std::string_view bytes, std::size_t* badOffset)
 {
-    const std::array<char16_t, 128>* high = HighHalf(codePage);
+    const std::array<char16_t, 128>* high = highHalf(codePage);
     if (!high)
         return std::nullopt;
     std::string text;
@@ -143,7 +131,7 @@ std::optional<std::string> Decode(int codePage, std::string_view bytes, std::siz
                 *badOffset = i;
             return std::nullopt;
         }
-        AppendUtf8(text, c);
+        appendUtf8(text, c);
     }
     return text;
 }

@@ -12,11 +12,11 @@
 namespace CodePages {
 
 // The code pages Decode knows, in the order they are named to the operator.
-const std::vector<int>& Known();
-bool IsKnown(int codePage);
+const std::vector<int>& known();
+bool isKnown(int codePage);
 
 // The text of `bytes` as UTF-8. Nothing when a byte has no character in the code
 // page; `badOffset` then says which one. The code page must be known.
-std::optional<std::string> Decode(int codePage, std::string_view bytes, std::size_t* badOffset = nullptr);
+std::optional<std::string> decode(int codePage, std::string_view bytes, std::size_t* badOffset = nullptr);
 
 } // namespace CodePages

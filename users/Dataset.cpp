@@ -25,7 +25,7 @@ void Dataset::failGone(const std::string& key) const
 
 void Dataset::checkActive() const
 {
-    if (!Active())
+    if (!active())
         fail("Cannot perform this operation on a closed dataset");
 }
 
@@ -37,16 +37,16 @@ void Dataset::checkEditing() const
 
 void Dataset::Open()
 {
-    if (Active())
+    if (active())
         return;
     std::string table = std::filesystem::path(TableFile).stem().string();
     auto store =
         std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);
-    store->CheckKeysAreText();
-    // Before the keys: a change committed in between is then seen by the next Refresh.
-    SeenVersion = store->DataVersion();
+    store->checkKeysAreText();
+    // Before the keys: a change committed in between is then seen by the next refresh.
+    SeenVersion = store->dataVersion();
     Storage = std::move(store);
-    Keys.Clear();
+    Keys.clear();
     AllKeysRead = false;
     try {
         readKeys();
@@ -57,9 +57,9 @@ void Dataset::Open()
         throw;
     }
     CurrentState = DatasetState::Browse;
-    Cursor.reset(Keys.Size());
+    Cursor.reset(Keys.size());
     // One word for all: an observer told the table became active reads everything afresh.
-    notify([](DatasetObserver& o) { o.ActiveChanged(); });
+    notify([](DatasetObserver& o) { o.activeChanged(); });
 }
 
 // The next keys after the last one read; false when there were none.
@@ -67,71 +67,71 @@ bool Dataset::readKeys()
 {
     if (AllKeysRead)
         return false;
-    std::size_t before = Keys.Size();
+    std::size_t before = Keys.size();
     AllKeysRead = readBatch(Keys);
-    return Keys.Size() > before;
+    return Keys.size() > before;
 }
 
 // Appends the keys that follow the last one in `keys`; true when that was all of them.
 bool Dataset::readBatch(KeyList& keys) const
 {
     std::optional<std::string_view> after;
-    if (!keys.Empty())
-        after = keys.Last();
-    return Storage->LoadKeys(keys, after, KeysPerRead) < KeysPerRead;
+    if (!keys.empty())
+        after = keys.last();
+    return Storage->loadKeys(keys, after, KeysPerRead) < KeysPerRead;
 }
 
 // Reads the next keys, or all the rest, and tells the observers of the rows added below.
 void Dataset::readKeysTold(bool all)
 {
-    std::size_t first = RowCount();
+    std::size_t first = rowCount();
     while (readKeys() && all) {
     }
-    if (RowCount() > first)
-        notify([first](DatasetObserver& o) { o.RowsAdded(first); });
+    if (rowCount() > first)
+        notify([first](DatasetObserver& o) { o.rowsAdded(first); });
 }
 
-void Dataset::ReadMoreRows()
+void Dataset::readMoreRows()
 {
-    if (Active() && !editing())
+    if (active() && !editing())
         readKeysTold(false);
 }
 
 // A stored key past the last one read would leave a gap in the list: read on to it.
 std::size_t Dataset::placeKey(const std::string& key)
 {
-    while (!AllKeysRead && (Keys.Empty() || std::string_view(key) > Keys.Last()))
+    while (!AllKeysRead && (Keys.empty() || std::string_view(key) > Keys.last()))
         readKeys();
-    return Keys.Place(key);
+    return Keys.place(key);
 }
 
 void Dataset::Close()
 {
-    if (!Active())
+    if (!active())
         return;
     CurrentState = DatasetState::Closed;
     Storage.reset();
-    Keys.Clear();
+    Keys.clear();
     AllKeysRead = true;
     Cursor.reset(0);
     Pending.clear();
-    notify([](DatasetObserver& o) { o.ActiveChanged(); });
+    notify([](DatasetObserver& o) { o.activeChanged(); });
 }
 
-const std::vector<Field>& Dataset::Fields() const
+const std::vector<Field>& Dataset::fields() const
 {
     static const std::vector<Field> none;
-    return Storage ? Storage->Schema().Fields : none;
+    return Storage ? Storage->schema().Fields : none;
 }
 
-const Field* Dataset::FindField(const std::string& name) const
+const Field* Dataset::findField(const std::string& name) const
 {
-    return Storage ? Storage->Schema().Find(name) : nullptr;
+    return Storage ? Storage->schema().find(name) : nullptr;
 }
 
 const Field& Dataset::fieldNamed(const std::string& name) const
 {
-    const Field* field = FindField(name);
+    const Field* field = findField(name);
     if (!field)
         fail("Field '" + name + "' not found");
     return *field;
@@ -139,7 +139,7 @@ const Field& Dataset::fieldNamed(const std::string& name) const
 
 std::size_t Dataset::indexOf(const std::string& field) const
 {
-    return Storage->Schema().IndexOf(fieldNamed(field)); // while closed: not found
+    return Storage->schema().indexOf(fieldNamed(field)); // while closed: not found
 }
 
 std::string Dataset::FieldAsString(const std::string& field) const
@@ -149,42 +149,42 @@ std::string Dataset::FieldAsString(const std::string& field) const
         return Pending.value(index);
     if (!Cursor.row())
         return {};
-    if (index == Storage->Schema().KeyIndex)
+    if (index == Storage->schema().KeyIndex)
         return Keys[*Cursor.row()];
     return Cursor.values(*Storage, Keys)[index];
 }
 
-std::size_t Dataset::RowCount() const { return Keys.Size() + (CurrentState == DatasetState::Insert ? 1 : 0); }
+std::size_t Dataset::rowCount() const { return Keys.size() + (CurrentState == DatasetState::Insert ? 1 : 0); }
 
-std::optional<std::size_t> Dataset::CurrentRow() const
+std::optional<std::size_t> Dataset::currentRow() const
 {
     if (CurrentState == DatasetState::Insert)
-        return Keys.Size();
+        return Keys.size();
     return Cursor.row();
 }
 
-bool Dataset::IsPendingRow(std::size_t row) const { return editing() && CurrentRow() == row; }
+bool Dataset::isPendingRow(std::size_t row) const { return editing() && currentRow() == row; }
 
-std::string Dataset::RowValue(std::size_t row, const std::string& field) const
+std::string Dataset::rowValue(std::size_t row, const std::string& field) const
 {
-    if (row >= RowCount())
+    if (row >= rowCount())
         throw std::out_of_range(ComponentName + ": no row " + std::to_string(row));
     if (isShownAsCurrent(row))
         return FieldAsString(field);
     std::size_t index = indexOf(field);
-    if (index == Storage->Schema().KeyIndex)
+    if (index == Storage->schema().KeyIndex)
         return Keys[row];
-    std::optional<std::vector<std::string>> values = Storage->LoadRow(Keys[row]);
+    std::optional<std::vector<std::string>> values = Storage->loadRow(Keys[row]);
     return values ? (*values)[index] : std::string();
 }
 
-void Dataset::AddObserver(DatasetObserver* observer)
+void Dataset::addObserver(DatasetObserver* observer)
 {
     if (observer && std::ranges::find(Observers, observer) == Observers.end())
         Observers.push_back(observer);
 }
 
-void Dataset::RemoveObserver(DatasetObserver* observer) { std::erase(Observers, observer); }
+void Dataset::removeObserver(DatasetObserver* observer) { std::erase(Observers, observer); }
 
 void Dataset::notify(const std::function<void(DatasetObserver&)>& event)
 {

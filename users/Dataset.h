@@ -32,8 +32,8 @@ enum class DatasetState { Closed, Browse, Insert, Edit };
 // - A pending new row is shown as the last row. While it is pending the table
 //   stands at its end and not at its beginning (Eof true, Bof false), so first
 //   and prior stay usable and resolve the row.
-// - IsEmpty() is true when no row is shown: the table is closed, or it is open
-//   with no stored rows and no pending new row. It equals RowCount() == 0.
+// - isEmpty() is true when no row is shown: the table is closed, or it is open
+//   with no stored rows and no pending new row. It equals rowCount() == 0.
 // - Cancel of an insert returns to the row that was current before Append.
 // - A failed operation changes nothing, with one exception: a Delete that finds
 //   its row already gone takes the row off the list as well as reporting it.
@@ -56,7 +56,7 @@ public:
     void Next();
     void Last();
     // A click in the grid on a row shown now; a click on the pending row does nothing.
-    void MoveTo(std::size_t row);
+    void moveTo(std::size_t row);
 
     void Append();
     void Edit();
@@ -70,37 +70,37 @@ public:
     // current when it went. False when it could not look now, so the caller asks again
     // later: a row is pending (it is stored or dropped first), or another program holds
     // the file.
-    bool Refresh();
+    bool refresh();
 
     // The current row's value, pending while inserting or editing; "" on an open empty table.
     std::string FieldAsString(const std::string& field) const;
     // Only while inserting or editing. Refuses a value longer than the field's size.
-    void SetFieldValue(const std::string& field, const std::string& value);
+    void setFieldValue(const std::string& field, const std::string& value);
 
     DatasetState State() const { return CurrentState; }
-    bool Active() const { return CurrentState != DatasetState::Closed; }
+    bool active() const { return CurrentState != DatasetState::Closed; }
     bool Bof() const { return Cursor.bof(); }
     bool Eof() const { return Cursor.eof(); }
-    bool IsEmpty() const { return RowCount() == 0; }
-    bool Modified() const { return Pending.modified(); }
+    bool isEmpty() const { return rowCount() == 0; }
+    bool modified() const { return Pending.modified(); }
 
-    const std::vector<Field>& Fields() const; // empty while closed
-    const Field* FindField(const std::string& name) const;
+    const std::vector<Field>& fields() const; // empty while closed
+    const Field* findField(const std::string& name) const;
 
     // For the grid; the pending new row is the last one. Rows are counted as far
     // as their keys were read.
-    std::size_t RowCount() const;
-    bool AllRowsRead() const { return AllKeysRead; }
+    std::size_t rowCount() const;
+    bool allRowsRead() const { return AllKeysRead; }
     // Reads the next keys, unless a row is pending (it must stay the last one).
-    void ReadMoreRows();
-    std::string RowValue(std::size_t row, const std::string& field) const;
-    std::optional<std::size_t> CurrentRow() const;
-    bool IsPendingRow(std::size_t row) const;
+    void readMoreRows();
+    std::string rowValue(std::size_t row, const std::string& field) const;
+    std::optional<std::size_t> currentRow() const;
+    bool isPendingRow(std::size_t row) const;
 
-    void AddObserver(DatasetObserver* observer);
-    void RemoveObserver(DatasetObserver* observer);
+    void addObserver(DatasetObserver* observer);
+    void removeObserver(DatasetObserver* observer);
 
-    const std::string& Name() const { return ComponentName; }
+    const std::string& name() const { return ComponentName; }
 
 private:
     [[noreturn]] void fail(const std::string& text) const;
@@ -115,7 +115,7 @@ private:
     std::size_t indexOf(const std::string& field) const;
     // The one test for the row the grid marks as current: the pending new row while
     // inserting, else the cursor's row.
-    bool isShownAsCurrent(std::size_t row) const { return CurrentRow() == row; }
+    bool isShownAsCurrent(std::size_t row) const { return currentRow() == row; }
 
     // Moves (DatasetMoves.cpp).
     void moveCursor(std::optional<std::size_t> row, bool bof, bool eof);
@@ -138,7 +138,7 @@ private:
     void endPending();
     void removeFromList(std::size_t index);
 
-    // Refresh (DatasetRefresh.cpp).
+    // refresh (DatasetRefresh.cpp).
     KeyList readKeysAgain(bool& allRead) const;
     void followKeys(KeyList fresh, bool allRead);
 

@@ -17,11 +17,11 @@ void Dataset::Append()
 
 void Dataset::startInsert()
 {
-    Pending.startEmpty(Fields().size());
+    Pending.startEmpty(fields().size());
     CurrentState = DatasetState::Insert;
     Cursor.setMarks(false, true); // the new row is shown last
-    notify([](DatasetObserver& o) { o.StateChanged(); });
-    notify([](DatasetObserver& o) { o.RowsChanged(); });
+    notify([](DatasetObserver& o) { o.stateChanged(); });
+    notify([](DatasetObserver& o) { o.rowsChanged(); });
 }
 
 void Dataset::Edit()
@@ -29,35 +29,35 @@ void Dataset::Edit()
     checkActive();
     if (editing())
         return;
-    if (Keys.Empty()) {
+    if (Keys.empty()) {
         startInsert();
         return;
     }
     // Read afresh: the transfer program may have changed the row since it was shown.
     std::string key = Keys[*Cursor.row()];
-    std::optional<std::vector<std::string>> row = Storage->LoadRow(key);
+    std::optional<std::vector<std::string>> row = Storage->loadRow(key);
     if (!row)
         failGone(key);
     Cursor.keep(*row);
     Pending.startFrom(std::move(*row));
     CurrentState = DatasetState::Edit;
-    notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.stateChanged(); });
 }
 
-void Dataset::SetFieldValue(const std::string& field, const std::string& value)
+void Dataset::setFieldValue(const std::string& field, const std::string& value)
 {
     checkEditing();
     const Field& target = fieldNamed(field);
-    if (target.Size != 0 && Utf8Length(value) > target.Size)
+    if (target.Size != 0 && utf8Length(value) > target.Size)
         fail("Field '" + target.Name + "' holds at most " + std::to_string(target.Size) + " characters");
-    if (Pending.set(Storage->Schema().IndexOf(target), value))
-        notify([&](DatasetObserver& o) { o.FieldChanged(target.Name); });
+    if (Pending.set(Storage->schema().indexOf(target), value))
+        notify([&](DatasetObserver& o) { o.fieldChanged(target.Name); });
 }
 
 void Dataset::Post()
 {
     checkEditing();
-    notify([](DatasetObserver& o) { o.UpdateRecord(); });
+    notify([](DatasetObserver& o) { o.updateRecord(); });
     store();
 }
 
@@ -72,7 +72,7 @@ void Dataset::resolve()
 {
     if (!editing())
         return;
-    notify([](DatasetObserver& o) { o.UpdateRecord(); });
+    notify([](DatasetObserver& o) { o.updateRecord(); });
     if (Pending.modified())
         store();
     else
@@ -90,24 +90,24 @@ void Dataset::drop()
     bool inserting = CurrentState == DatasetState::Insert;
     std::vector<std::string> restored;
     for (std::size_t i : Pending.changedFields())
-        restored.push_back(Fields()[i].Name);
+        restored.push_back(fields()[i].Name);
     bool bof = Cursor.bof(), eof = Cursor.eof();
     endPending();
-    notify([](DatasetObserver& o) { o.StateChanged(); });
+    notify([](DatasetObserver& o) { o.stateChanged(); });
     if (inserting) {
-        notify([](DatasetObserver& o) { o.RowsChanged(); });
+        notify([](DatasetObserver& o) { o.rowsChanged(); });
         return;
     }
     for (const std::string& name : restored)
-        notify([&](DatasetObserver& o) { o.FieldChanged(name); });
+        notify([&](DatasetObserver& o) { o.fieldChanged(name); });
     if (bof != Cursor.bof() || eof != Cursor.eof())
-        notify([](DatasetObserver& o) { o.Scrolled(); });
+        notify([](DatasetObserver& o) { o.scrolled(); });
 }
 
 // The focus goes to the field before the message.
 void Dataset::checkRequired() const
 {
-    const Field* missing = Pending.missingRequired(Fields());
+    const Field* missing = Pending.missingRequired(fields());
     if (!missing)
         return;
     offerFocus(Observers, missing->Name);
@@ -116,8 +116,8 @@ void Dataset::checkRequired() const
 
 std::size_t Dataset::storeNewRow()
 {
-    Storage->Insert(Pending.values());
-    return placeKey(Pending.value(Storage->Schema().KeyIndex));
+    Storage->insert(Pending.values());
+    return placeKey(Pending.value(Storage->schema().KeyIndex));
 }
 
 // Writes only the changed fields, so columns this program does not show, and
@@ -127,12 +127,12 @@ std::size_t Dataset::storeChanges()
     std::size_t current = *Cursor.row();
     std::string key = Keys[current];
     std::vector<std::pair<std::size_t, std::string>> changes = Pending.changes();
-    if (!changes.empty() && !Storage->Update(key, changes))
+    if (!changes.empty() && !Storage->update(key, changes))
         failGone(key);
-    const std::string& newKey = Pending.value(Storage->Schema().KeyIndex);
+    const std::string& newKey = Pending.value(Storage->schema().KeyIndex);
     if (newKey == key)
         return current;
-    Keys.Erase(current);
+    Keys.erase(current);
     return placeKey(newKey);
 }
 
@@ -140,8 +140,8 @@ void Dataset::finishStore(std::size_t row)
 {
     Cursor.placeAt(row);
     endPending();
-    notify([](DatasetObserver& o) { o.StateChanged(); });
-    notify([](DatasetObserver& o) { o.RowsChanged(); });
+    notify([](DatasetObserver& o) { o.stateChanged(); });
+    notify([](DatasetObserver& o) { o.rowsChanged(); });
 }
 
 // Storing, dropping or deleting a row clears both marks, save on an empty table.
@@ -149,7 +149,7 @@ void Dataset::endPending()
 {
     Pending.clear();
     CurrentState = DatasetState::Browse;
-    Cursor.setMarks(Keys.Empty(), Keys.Empty());
+    Cursor.setMarks(Keys.empty(), Keys.empty());
 }
 
 void Dataset::Delete()
@@ -159,11 +159,11 @@ void Dataset::Delete()
         drop();
         return;
     }
-    if (Keys.Empty())
+    if (Keys.empty())
         fail("Cannot perform this operation on an empty dataset");
     std::size_t index = *Cursor.row();
     std::string key = Keys[index];
-    bool removed = Storage->Remove(key);
+    bool removed = Storage->remove(key);
     // Gone either way: keep the list true to the table, then say what happened.
     removeFromList(index);
     if (!removed)
@@ -174,14 +174,14 @@ void Dataset::Delete()
 void Dataset::removeFromList(std::size_t index)
 {
     bool wasEditing = editing();
-    Keys.Erase(index);
+    Keys.erase(index);
     // The row after the last one read is on file still: read it, so it can be current.
-    if (index == Keys.Size())
+    if (index == Keys.size())
         readKeys();
-    Cursor.placeAt(Keys.Empty() ? std::nullopt
-                                : std::optional<std::size_t>(std::min(index, Keys.Size() - 1)));
+    Cursor.placeAt(Keys.empty() ? std::nullopt
+                                : std::optional<std::size_t>(std::min(index, Keys.size() - 1)));
     endPending();
     if (wasEditing)
-        notify([](DatasetObserver& o) { o.StateChanged(); });
-    notify([](DatasetObserver& o) { o.RowsChanged(); });
+        notify([](DatasetObserver& o) { o.stateChanged(); });
+    notify([](DatasetObserver& o) { o.rowsChanged(); });
 }

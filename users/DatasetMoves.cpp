@@ -10,7 +10,7 @@ void Dataset::First()
 {
     checkActive();
     resolve();
-    moveCursor(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(0), true, false);
+    moveCursor(Keys.empty() ? std::nullopt : std::optional<std::size_t>(0), true, false);
 }
 
 void Dataset::Last()
@@ -18,7 +18,7 @@ void Dataset::Last()
     checkActive();
     resolve();
     readKeysTold(true);
-    moveCursor(Keys.Empty() ? std::nullopt : std::optional<std::size_t>(Keys.Size() - 1), false, true);
+    moveCursor(Keys.empty() ? std::nullopt : std::optional<std::size_t>(Keys.size() - 1), false, true);
 }
 
 void Dataset::Next()
@@ -26,9 +26,9 @@ void Dataset::Next()
     checkActive();
     resolve();
     std::optional<std::size_t> current = Cursor.row();
-    if (current && *current + 1 == Keys.Size())
+    if (current && *current + 1 == Keys.size())
         readKeysTold(false);
-    if (current && *current + 1 < Keys.Size())
+    if (current && *current + 1 < Keys.size())
         moveCursor(*current + 1, false, false);
     else
         moveCursor(current, false, true);
@@ -45,21 +45,21 @@ void Dataset::Prior()
         moveCursor(current, true, false);
 }
 
-void Dataset::MoveTo(std::size_t row)
+void Dataset::moveTo(std::size_t row)
 {
     checkActive();
-    if (row >= RowCount())
-        throw std::out_of_range(Name() + ": no row " + std::to_string(row));
+    if (row >= rowCount())
+        throw std::out_of_range(name() + ": no row " + std::to_string(row));
     if (isShownAsCurrent(row))
         return;
     // Storing the pending row may shift the rows: follow the clicked row by its key.
     std::string key = Keys[row];
     resolve();
-    moveCursor(Keys.Find(key), false, false);
+    moveCursor(Keys.find(key), false, false);
 }
 
 void Dataset::moveCursor(std::optional<std::size_t> row, bool bof, bool eof)
 {
-    if (Cursor.moveTo(row, bof, eof, Keys.Empty()))
-        notify([](DatasetObserver& o) { o.Scrolled(); });
+    if (Cursor.moveTo(row, bof, eof, Keys.empty()))
+        notify([](DatasetObserver& o) { o.scrolled(); });
 }

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-bool Dataset::Refresh()
+bool Dataset::refresh()
 {
-    if (!Active())
+    if (!active())
         return true;
     if (editing())
         return false;
-    std::optional<long long> version = Storage->DataVersion();
+    std::optional<long long> version = Storage->dataVersion();
     if (!version)
         return false;
     if (version == SeenVersion)
@@ -33,7 +33,7 @@ KeyList Dataset::readKeysAgain(bool& allRead) const
     KeyList fresh;
     do
         allRead = readBatch(fresh);
-    while (!allRead && (fresh.Size() < Keys.Size() || (current && fresh.Last() < *current)));
+    while (!allRead && (fresh.size() < Keys.size() || (current && fresh.last() < *current)));
     return fresh;
 }
 
@@ -43,22 +43,22 @@ void Dataset::followKeys(KeyList fresh, bool allRead)
 {
     std::optional<std::size_t> was = Cursor.row();
     std::optional<std::size_t> now;
-    if (!fresh.Empty())
-        now = was ? std::min(fresh.Position(Keys[*was]), fresh.Size() - 1) : 0;
+    if (!fresh.empty())
+        now = was ? std::min(fresh.position(Keys[*was]), fresh.size() - 1) : 0;
     bool sameRows = fresh == Keys;
-    bool bof = fresh.Empty() || (Cursor.bof() && now == 0);
-    bool eof = fresh.Empty() || (Cursor.eof() && allRead && now == fresh.Size() - 1);
+    bool bof = fresh.empty() || (Cursor.bof() && now == 0);
+    bool eof = fresh.empty() || (Cursor.eof() && allRead && now == fresh.size() - 1);
     bool marksChanged = bof != Cursor.bof() || eof != Cursor.eof();
     Keys = std::move(fresh);
     AllKeysRead = allRead;
     Cursor.placeAt(now); // its values are read afresh: another program may have changed them
     Cursor.setMarks(bof, eof);
     if (!sameRows || now != was) {
-        notify([](DatasetObserver& o) { o.RowsChanged(); });
+        notify([](DatasetObserver& o) { o.rowsChanged(); });
         return;
     }
-    for (const Field& field : Fields())
-        notify([&](DatasetObserver& o) { o.FieldChanged(field.Name); });
+    for (const Field& field : fields())
+        notify([&](DatasetObserver& o) { o.fieldChanged(field.Name); });
     if (marksChanged)
-        notify([](DatasetObserver& o) { o.Scrolled(); });
+        notify([](DatasetObserver& o) { o.scrolled(); });
 }

@@ -16,8 +16,8 @@ public:
     SiblingTempFile(const SiblingTempFile&) = delete;
     SiblingTempFile& operator=(const SiblingTempFile&) = delete;
 
-    const std::string& Path() const { return Name; }
-    void Release() { Released = true; }
+    const std::string& path() const { return Name; }
+    void release() { Released = true; }
 
 private:
     std::string Name;
@@ -30,25 +30,25 @@ struct FileStamp {
     std::int64_t ModifiedNs = 0;
     bool operator==(const FileStamp&) const = default;
 };
-FileStamp StampOf(const std::string& path);
-bool IsSymbolicLink(const std::string& path);
+FileStamp stampOf(const std::string& path);
+bool isSymbolicLink(const std::string& path);
 
-void SyncFile(const std::string& path);
-void SyncDirectoryOf(const std::string& path);
+void syncFile(const std::string& path);
+void syncDirectoryOf(const std::string& path);
 
 // Gives `file` the owner, group and permission bits of `model`. Refuses when
 // this process may not give the file that owner.
-void CopyOwnerAndMode(const std::string& model, const std::string& file);
+void copyOwnerAndMode(const std::string& model, const std::string& file);
 
 // Makes `base`, or else `base.1`, `base.2` …, a second name of `original`, and
 // returns the name taken. A name that exists is never replaced.
-std::string LinkUnderFreeName(const std::string& original, const std::string& base);
+std::string linkUnderFreeName(const std::string& original, const std::string& base);
 
 // Puts `from` in the place of `to` in one step.
-void MoveOver(const std::string& from, const std::string& to);
+void moveOver(const std::string& from, const std::string& to);
 
 // Removes the name `path` when it is still a second name of the same file as
-// `samePath`; used to undo LinkUnderFreeName.
-void RemoveSecondName(const std::string& path, const std::string& samePath) noexcept;
+// `samePath`; used to undo linkUnderFreeName.
+void removeSecondName(const std::string& path, const std::string& samePath) noexcept;
 
 } // namespace FileSwap

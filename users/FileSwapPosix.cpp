@@ -12,12 +12,12 @@ namespace FileSwap {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, int error)
+[[noreturn]] void fail(const std::string& what, int error)
 {
     throw DatabaseError(what + ": " + std::strerror(error));
 }
 
-std::string DirectoryOf(const std::string& path)
+std::string directoryOf(const std::string& path)
 {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -25,16 +25,16 @@ std::string DirectoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void SyncPath(const std::string& path, int flags, const std::string& what)
+void syncPath(const std::string& path, int flags, const std::string& what)
 {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0)
-        Fail(what, errno);
+        fail(what, errno);
     int rc = ::fsync(fd);
     int error = errno;
     ::close(fd);
     if (rc != 0)
-        Fail(what, error);
+        fail(what, error);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ SiblingTempFile::SiblingTempFile(const std::string& target) : Name(target + ".co
 {
     int fd = ::mkstemp(Name.data());
     if (fd < 0)
-        Fail(DirectoryOf(target) + " dizininde geçici dosya açılamadı", errno);
+        fail(directoryOf(target) + " dizininde geçici dosya açılamadı", errno);
     ::close(fd);
 }
 
@@ -53,49 +53,49 @@ SiblingTempFile::~SiblingTempFile()
         ::unlink(Name.c_str());
 }
 
-FileStamp StampOf(const std::string& path)
+FileStamp stampOf(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        Fail(path, errno);
+        fail(path, errno);
     return {st.st_dev, st.st_ino, static_cast<std::uintmax_t>(st.st_size),
             std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-bool IsSymbolicLink(const std::string& path)
+bool isSymbolicLink(const std::string& path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-void SyncFile(const std::string& path) { SyncPath(path, O_RDONLY, path + " diske yazılamadı"); }
+void syncFile(const std::string& path) { syncPath(path, O_RDONLY, path + " diske yazılamadı"); }
 
-void SyncDirectoryOf(const std::string& path)
+void syncDirectoryOf(const std::string& path)
 {
-    std::string dir = DirectoryOf(path);
-    SyncPath(dir, O_RDONLY | O_DIRECTORY, dir + " dizini diske yazılamadı");
+    std::string dir = directoryOf(path);
+    syncPath(dir, O_RDONLY | O_DIRECTORY, dir + " dizini diske yazılamadı");
 }
 
-void CopyOwnerAndMode(const std::string& model, const std::string& file)
+void copyOwnerAndMode(const std::string& model, const std::string& file)
 {
     struct stat want {
     }, have{};
     if (::stat(model.c_str(), &want) != 0)
-        Fail(model, errno);
+        fail(model, errno);
     if (::stat(file.c_str(), &have) != 0)
-        Fail(file, errno);
+        fail(file, errno);
     if ((want.st_uid != have.st_uid || want.st_gid != have.st_gid) &&
         ::chown(file.c_str(), want.st_uid, want.st_gid) != 0) {
         if (errno != EPERM)
-            Fail(model + " dosyasının sahibi yeni tabloya verilemedi", errno);
+            fail(model + " dosyasının sahibi yeni tabloya verilemedi", errno);
         throw DatabaseError(model + " başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi "
                                     "dosyanın sahibi ya da yönetici yapmalı.");
     }
     if (::chmod(file.c_str(), want.st_mode & 07777) != 0)
-        Fail(model + " dosyasının izinleri yeni tabloya verilemedi", errno);
+        fail(model + " dosyasının izinleri yeni tabloya verilemedi", errno);
 }
 
-std::string LinkUnderFreeName(const std::string& original, const std::string& base)
+std::string linkUnderFreeName(const std::string& original, const std::string& base)
 {
     constexpr int tries = 1000;
     for (int n = 0; n < tries; ++n) {
@@ -103,18 +103,18 @@ std::string LinkUnderFreeName(const std::string& original, const std::string& ba
         if (::link(original.c_str(), name.c_str()) == 0)
             return name;
         if (errno != EEXIST)
-            Fail(original + " " + name + " adıyla saklanamadı", errno);
+            fail(original + " " + name + " adıyla saklanamadı", errno);
     }
-    Fail(original + " saklanamadı: " + base + " adlarının hepsi kullanılıyor", EEXIST);
+    fail(original + " saklanamadı: " + base + " adlarının hepsi kullanılıyor", EEXIST);
 }
 
-void MoveOver(const std::string& from, const std::string& to)
+void moveOver(const std::string& from, const std::string& to)
 {
     if (::rename(from.c_str(), to.c_str()) != 0)
-        Fail(to + " yerine yeni tablo konamadı", errno);
+        fail(to + " yerine yeni tablo konamadı", errno);
 }
 
-void RemoveSecondName(const std::string& path, const std::string& samePath) noexcept
+void removeSecondName(const std::string& path, const std::string& samePath) noexcept
 {
     struct stat a {
     }, b{};

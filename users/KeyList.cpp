@@ -3,19 +3,19 @@
 #include <limits>
 #include <stdexcept>
 
-void KeyList::Clear()
+void KeyList::clear()
 {
     Bytes = {};
     Slots = {};
     Unused = 0;
 }
 
-std::size_t KeyList::LowerBound(std::string_view key) const
+std::size_t KeyList::lowerBound(std::string_view key) const
 {
     std::size_t low = 0, high = Slots.size();
     while (low < high) {
         std::size_t middle = low + (high - low) / 2;
-        if (View(Slots[middle]) < key)
+        if (view(Slots[middle]) < key)
             low = middle + 1;
         else
             high = middle;
@@ -23,10 +23,10 @@ std::size_t KeyList::LowerBound(std::string_view key) const
     return low;
 }
 
-std::optional<std::size_t> KeyList::Find(std::string_view key) const
+std::optional<std::size_t> KeyList::find(std::string_view key) const
 {
-    std::size_t at = LowerBound(key);
-    if (at == Slots.size() || View(Slots[at]) != key)
+    std::size_t at = lowerBound(key);
+    if (at == Slots.size() || view(Slots[at]) != key)
         return std::nullopt;
     return at;
 }
@@ -36,29 +36,29 @@ bool KeyList::operator==(const KeyList& other) const
     if (Slots.size() != other.Slots.size())
         return false;
     for (std::size_t i = 0; i < Slots.size(); ++i)
-        if (View(Slots[i]) != other.View(other.Slots[i]))
+        if (view(Slots[i]) != other.view(other.Slots[i]))
             return false;
     return true;
 }
 
-std::size_t KeyList::Place(std::string_view key)
+std::size_t KeyList::place(std::string_view key)
 {
-    std::size_t at = LowerBound(key);
-    if (at == Slots.size() || View(Slots[at]) != key)
-        Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(at), Store(key));
+    std::size_t at = lowerBound(key);
+    if (at == Slots.size() || view(Slots[at]) != key)
+        Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(at), store(key));
     return at;
 }
 
-void KeyList::Erase(std::size_t index)
+void KeyList::erase(std::size_t index)
 {
     Unused += Slots[index].Length;
     Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(index));
     // Erased keys are left behind until they outweigh the live ones.
     if (Unused > (1u << 20) && Unused > Bytes.size() / 2)
-        Compact();
+        compact();
 }
 
-KeyList::Slot KeyList::Store(std::string_view key)
+KeyList::Slot KeyList::store(std::string_view key)
 {
     if (Bytes.size() + key.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the keys of the table do not fit in memory");
@@ -67,13 +67,13 @@ KeyList::Slot KeyList::Store(std::string_view key)
     return slot;
 }
 
-void KeyList::Compact()
+void KeyList::compact()
 {
     std::string live;
     live.reserve(Bytes.size() - Unused);
     for (Slot& slot : Slots) {
         std::uint32_t offset = static_cast<std::uint32_t>(live.size());
-        live.append(View(slot));
+        live.append(view(slot));
         slot.Offset = offset;
     }
     Bytes = std::move(live);

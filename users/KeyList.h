@@ -16,34 +16,34 @@
 class KeyList {
 public:
     // For filling from the engine, which gives the keys in order.
-    void Append(std::string_view key) { Slots.push_back(Store(key)); }
-    void Clear();
-    std::size_t Size() const { return Slots.size(); }
-    bool Empty() const { return Slots.empty(); }
-    std::string operator[](std::size_t index) const { return std::string(View(Slots[index])); }
-    std::string_view Last() const { return View(Slots.back()); }
+    void append(std::string_view key) { Slots.push_back(store(key)); }
+    void clear();
+    std::size_t size() const { return Slots.size(); }
+    bool empty() const { return Slots.empty(); }
+    std::string operator[](std::size_t index) const { return std::string(view(Slots[index])); }
+    std::string_view last() const { return view(Slots.back()); }
 
-    std::optional<std::size_t> Find(std::string_view key) const;
+    std::optional<std::size_t> find(std::string_view key) const;
     // Where `key` is, or the first key after it would be.
-    std::size_t Position(std::string_view key) const { return LowerBound(key); }
+    std::size_t position(std::string_view key) const { return lowerBound(key); }
     // The same keys in the same order, however their bytes are laid out.
     bool operator==(const KeyList& other) const;
     // The index of `key`, inserted at its place unless it is there already.
-    std::size_t Place(std::string_view key);
-    void Erase(std::size_t index);
+    std::size_t place(std::string_view key);
+    void erase(std::size_t index);
 
 private:
     struct Slot {
         std::uint32_t Offset;
         std::uint32_t Length;
     };
-    std::string_view View(Slot slot) const
+    std::string_view view(Slot slot) const
     {
         return std::string_view(Bytes).substr(slot.Offset, slot.Length);
     }
-    std::size_t LowerBound(std::string_view key) const;
-    Slot Store(std::string_view key);
-    void Compact();
+    std::size_t lowerBound(std::string_view key) const;
+    Slot store(std::string_view key);
+    void compact();
 
     std::string Bytes;       // every key's bytes, in no particular order
     std::vector<Slot> Slots; // in key order

@@ -8,4 +8,4 @@
 // chain of blocks, followed from the first, accounts for exactly the records the
 // header counts. pxlib trusts these and would read a short or damaged file as
 // zeros or stale bytes; this refuses it first ("<shownName> eksik ya da bozuk: ...").
-void CheckBlocks(const std::string& path, const ParadoxHeader& header, const std::string& shownName);
+void checkBlocks(const std::string& path, const ParadoxHeader& header, const std::string& shownName);

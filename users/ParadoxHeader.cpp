@@ -22,7 +22,7 @@ constexpr std::uint32_t KeyInDataHeader = 0xFF00FF00;
 
 } // namespace
 
-std::optional<ParadoxHeader> ParseParadoxHeader(std::string_view b)
+std::optional<ParadoxHeader> parseParadoxHeader(std::string_view b)
 {
     if (b.size() < 0x58)
         return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<ParadoxHeader> ParseParadoxHeader(std::string_view b)
     return h;
 }
 
-std::optional<ParadoxHeader> ReadParadoxHeader(const std::string& path)
+std::optional<ParadoxHeader> readParadoxHeader(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -64,5 +64,5 @@ std::optional<ParadoxHeader> ReadParadoxHeader(const std::string& path)
     std::string bytes(ParadoxHeaderBytes, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return ParseParadoxHeader(bytes);
+    return parseParadoxHeader(bytes);
 }

@@ -22,18 +22,18 @@ struct ParadoxHeader {
     bool Encrypted = false;
     int CodePage = 0; // 0 where the file version keeps none
 
-    std::size_t BlockSize() const { return std::size_t(BlockKilobytes) * 1024; }
+    std::size_t blockSize() const { return std::size_t(BlockKilobytes) * 1024; }
     // Bytes a whole file with this header has: the header and every data block.
-    std::uintmax_t ExpectedFileSize() const { return HeaderSize + std::uintmax_t(FileBlocks) * BlockSize(); }
+    std::uintmax_t expectedFileSize() const { return HeaderSize + std::uintmax_t(FileBlocks) * blockSize(); }
 };
 
 // The header when the bytes start a Paradox table: a header size that is a whole
 // number of 2 KiB, a table file type, a file version Paradox wrote and sane sizes.
 // Nothing for anything else (an SQLite file, an index file, text).
-std::optional<ParadoxHeader> ParseParadoxHeader(std::string_view firstBytes);
+std::optional<ParadoxHeader> parseParadoxHeader(std::string_view firstBytes);
 
 // Reads the start of the file; nothing when it cannot be read or is no Paradox table.
-std::optional<ParadoxHeader> ReadParadoxHeader(const std::string& path);
+std::optional<ParadoxHeader> readParadoxHeader(const std::string& path);
 
-// How many bytes ParseParadoxHeader looks at.
+// How many bytes parseParadoxHeader looks at.
 inline constexpr std::size_t ParadoxHeaderBytes = 0x78;

@@ -10,28 +10,28 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& text) { throw DatabaseError(text); }
+[[noreturn]] void refuse(const std::string& text) { throw DatabaseError(text); }
 
-std::string KnownCodePageList()
+std::string knownCodePageList()
 {
     std::string list;
-    for (int cp : CodePages::Known())
+    for (int cp : CodePages::known())
         list += (list.empty() ? "" : ", ") + std::to_string(cp);
     return list;
 }
 
-void CheckReadable(const ParadoxHeader& h, const std::string& shown)
+void checkReadable(const ParadoxHeader& h, const std::string& shown)
 {
     if (h.Encrypted)
-        Refuse(shown + " parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz.");
+        refuse(shown + " parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz.");
     if (h.CodePage == 0)
-        Refuse(shown + " başlığında kod sayfası yazılı değil; metinler doğru okunamaz.");
-    if (!CodePages::IsKnown(h.CodePage))
-        Refuse(shown + " " + std::to_string(h.CodePage) +
-               " kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (" + KnownCodePageList() + ").");
+        refuse(shown + " başlığında kod sayfası yazılı değil; metinler doğru okunamaz.");
+    if (!CodePages::isKnown(h.CodePage))
+        refuse(shown + " " + std::to_string(h.CodePage) +
+               " kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (" + knownCodePageList() + ").");
 }
 
-std::string SqlTypeOf(int type, int length)
+std::string sqlTypeOf(int type, int length)
 {
     switch (type) {
     case pxfAlpha:
@@ -62,7 +62,7 @@ std::string SqlTypeOf(int type, int length)
 }
 
 // The bytes a field of this type always takes; 0 where the table decides (text, bytes).
-int FixedLength(int type)
+int fixedLength(int type)
 {
     switch (type) {
     case pxfShort:
@@ -87,53 +87,53 @@ int FixedLength(int type)
 
 // pxlib reads a number's whole width whatever the header says, so a length that
 // does not fit the type would read past the record.
-bool LengthFits(const ParadoxField& f)
+bool lengthFits(const ParadoxField& f)
 {
-    int fixed = FixedLength(f.Type);
+    int fixed = fixedLength(f.Type);
     if (fixed)
         return f.Length == fixed && (f.Type != pxfBCD || (f.Decimals >= 0 && f.Decimals <= 32));
     return f.Length > 0;
 }
 
-std::string DecodeName(const char* raw, int codePage, const std::string& shown)
+std::string decodeName(const char* raw, int codePage, const std::string& shown)
 {
-    auto name = CodePages::Decode(codePage, raw ? raw : "");
+    auto name = CodePages::decode(codePage, raw ? raw : "");
     if (!name || name->empty())
-        Refuse(shown + " bozuk: bir alan adı okunamıyor.");
+        refuse(shown + " bozuk: bir alan adı okunamıyor.");
     return *name;
 }
 
-std::vector<ParadoxField> ReadFields(PxDocument& doc, const ParadoxHeader& h, const std::string& shown)
+std::vector<ParadoxField> readFields(PxDocument& doc, const ParadoxHeader& h, const std::string& shown)
 {
     std::vector<ParadoxField> fields;
     int recordBytes = 0;
     for (int i = 0; i < h.FieldCount; ++i) {
-        const pxfield_t* f = doc.Field(i);
+        const pxfield_t* f = doc.field(i);
         ParadoxField field;
-        field.Name = DecodeName(f->px_fname, h.CodePage, shown);
+        field.Name = decodeName(f->px_fname, h.CodePage, shown);
         field.Type = static_cast<unsigned char>(f->px_ftype);
         field.Length = f->px_flen;
         field.Decimals = f->px_fdc;
-        field.SqlType = SqlTypeOf(field.Type, field.Length);
+        field.SqlType = sqlTypeOf(field.Type, field.Length);
         if (field.SqlType.empty())
-            Refuse(shown + " içindeki " + field.Name +
+            refuse(shown + " içindeki " + field.Name +
                    " alanı aktarılamaz: not, BLOb, OLE ve grafik alanları desteklenmiyor.");
-        if (!LengthFits(field))
-            Refuse(shown + " eksik ya da bozuk: " + field.Name + " alanının uzunluğu geçersiz.");
+        if (!lengthFits(field))
+            refuse(shown + " eksik ya da bozuk: " + field.Name + " alanının uzunluğu geçersiz.");
         recordBytes += field.Length;
         fields.push_back(std::move(field));
     }
     if (recordBytes != h.RecordSize)
-        Refuse(shown + " bozuk: alanların uzunlukları kayıt uzunluğuyla uyuşmuyor.");
+        refuse(shown + " bozuk: alanların uzunlukları kayıt uzunluğuyla uyuşmuyor.");
     return fields;
 }
 
-ParadoxValue TextValue(std::string text)
+ParadoxValue textValue(std::string text)
 {
     return ParadoxValue{ParadoxValue::Kind::Text, 0, 0, std::move(text)};
 }
 
-ParadoxValue IntegerValue(long long v) { return ParadoxValue{ParadoxValue::Kind::Integer, v, 0, {}}; }
+ParadoxValue integerValue(long long v) { return ParadoxValue{ParadoxValue::Kind::Integer, v, 0, {}}; }
 
 struct RecordContext {
     PxDocument& Doc;
@@ -142,24 +142,24 @@ struct RecordContext {
     std::size_t RecordNumber; // from 1, among the records that are not deleted
 };
 
-ParadoxValue DecodeAlpha(const RecordContext& r, const ParadoxField& f, char* data)
+ParadoxValue decodeAlpha(const RecordContext& r, const ParadoxField& f, char* data)
 {
     if (data[0] == '\0')
         return {};
     std::size_t length = strnlen(data, static_cast<std::size_t>(f.Length));
     std::size_t bad = 0;
-    auto text = CodePages::Decode(r.CodePage, std::string_view(data, length), &bad);
+    auto text = CodePages::decode(r.CodePage, std::string_view(data, length), &bad);
     if (!text) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(data[bad]));
-        Refuse(r.Shown + " " + std::to_string(r.RecordNumber) + ". kayıt, " + f.Name + " alanında " +
+        refuse(r.Shown + " " + std::to_string(r.RecordNumber) + ". kayıt, " + f.Name + " alanında " +
                std::to_string(r.CodePage) + " kod sayfasında karşılığı olmayan bir bayt var (" + hex + ").");
     }
-    return TextValue(std::move(*text));
+    return textValue(std::move(*text));
 }
 
 // Paradox leaves an empty field all zero bytes, whatever its type.
-bool IsEmpty(const char* data, int length)
+bool isEmpty(const char* data, int length)
 {
     for (int i = 0; i < length; ++i)
         if (data[i] != '\0')
@@ -167,50 +167,52 @@ bool IsEmpty(const char* data, int length)
     return true;
 }
 
-ParadoxValue DecodeValue(const RecordContext& r, const ParadoxField& f, char* data)
+ParadoxValue decodeValue(const RecordContext& r, const ParadoxField& f, char* data)
 {
-    pxdoc_t* doc = r.Doc.Handle();
+    pxdoc_t* doc = r.Doc.handle();
     if (f.Type == pxfAlpha)
-        return DecodeAlpha(r, f, data);
+        return decodeAlpha(r, f, data);
     // pxlib's own test for an empty long reads past the field on 64-bit systems.
-    if (IsEmpty(data, f.Length))
+    if (isEmpty(data, f.Length))
         return {};
     switch (f.Type) {
     case pxfShort: {
         short v = 0;
-        return Px().GetDataShort(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
+        return pxLibrary().GetDataShort(doc, data, f.Length, &v) ? integerValue(v) : ParadoxValue{};
     }
     case pxfLong:
     case pxfAutoInc: {
         long v = 0;
-        return Px().GetDataLong(doc, data, f.Length, &v) ? IntegerValue(v) : ParadoxValue{};
+        return pxLibrary().GetDataLong(doc, data, f.Length, &v) ? integerValue(v) : ParadoxValue{};
     }
     case pxfLogical: {
         char v = 0;
-        return Px().GetDataByte(doc, data, f.Length, &v) ? IntegerValue(v != 0) : ParadoxValue{};
+        return pxLibrary().GetDataByte(doc, data, f.Length, &v) ? integerValue(v != 0) : ParadoxValue{};
     }
     case pxfCurrency:
     case pxfNumber: {
         double v = 0;
-        if (!Px().GetDataDouble(doc, data, f.Length, &v))
+        if (!pxLibrary().GetDataDouble(doc, data, f.Length, &v))
             return {};
         return ParadoxValue{ParadoxValue::Kind::Real, 0, v, {}};
     }
     case pxfDate: {
         long v = 0;
-        return Px().GetDataLong(doc, data, f.Length, &v) ? TextValue(r.Doc.DateText(v)) : ParadoxValue{};
+        return pxLibrary().GetDataLong(doc, data, f.Length, &v) ? textValue(r.Doc.dateText(v))
+                                                                : ParadoxValue{};
     }
     case pxfTime: {
         long v = 0;
-        return Px().GetDataLong(doc, data, f.Length, &v) ? TextValue(r.Doc.TimeText(v)) : ParadoxValue{};
+        return pxLibrary().GetDataLong(doc, data, f.Length, &v) ? textValue(r.Doc.timeText(v))
+                                                                : ParadoxValue{};
     }
     case pxfTimestamp: {
         double v = 0;
-        return Px().GetDataDouble(doc, data, f.Length, &v) ? TextValue(r.Doc.TimestampText(v))
-                                                           : ParadoxValue{};
+        return pxLibrary().GetDataDouble(doc, data, f.Length, &v) ? textValue(r.Doc.timestampText(v))
+                                                                  : ParadoxValue{};
     }
     case pxfBCD:
-        return r.Doc.BcdText(data, f);
+        return r.Doc.bcdText(data, f);
     case pxfBytes:
         return ParadoxValue{ParadoxValue::Kind::Blob, 0, 0,
                             std::string(data, static_cast<std::size_t>(f.Length))};
@@ -220,7 +222,7 @@ ParadoxValue DecodeValue(const RecordContext& r, const ParadoxField& f, char* da
 
 } // namespace
 
-std::size_t ParadoxTable::FieldIndex(const std::string& name) const
+std::size_t ParadoxTable::fieldIndex(const std::string& name) const
 {
     for (std::size_t i = 0; i < Fields.size(); ++i)
         if (sameAsciiName(Fields[i].Name, name))
@@ -228,9 +230,9 @@ std::size_t ParadoxTable::FieldIndex(const std::string& name) const
     return Fields.size();
 }
 
-bool IsParadoxTable(const std::string& path)
+bool isParadoxTable(const std::string& path)
 {
-    if (!ReadParadoxHeader(path))
+    if (!readParadoxHeader(path))
         return false;
     try {
         PxDocument doc(path, path);
@@ -241,30 +243,30 @@ bool IsParadoxTable(const std::string& path)
     }
 }
 
-ParadoxTable ReadParadoxTable(const std::string& path, const std::string& shown)
+ParadoxTable readParadoxTable(const std::string& path, const std::string& shown)
 {
-    std::optional<ParadoxHeader> header = ReadParadoxHeader(path);
+    std::optional<ParadoxHeader> header = readParadoxHeader(path);
     if (!header)
-        Refuse(shown + " bir Paradox tablosu değil.");
+        refuse(shown + " bir Paradox tablosu değil.");
     ParadoxTable table;
     table.Header = *header;
-    CheckReadable(table.Header, shown);
-    CheckBlocks(path, table.Header, shown);
+    checkReadable(table.Header, shown);
+    checkBlocks(path, table.Header, shown);
 
     PxDocument doc(path, shown);
-    doc.CheckAgrees(table.Header);
-    table.Fields = ReadFields(doc, table.Header, shown);
+    doc.checkAgrees(table.Header);
+    table.Fields = readFields(doc, table.Header, shown);
 
     std::vector<char> record(table.Header.RecordSize);
     table.Rows.reserve(table.Header.RecordCount);
     for (std::uint32_t i = 0; i < table.Header.RecordCount; ++i) {
-        doc.Record(static_cast<int>(i), record.data());
+        doc.record(static_cast<int>(i), record.data());
         RecordContext r{doc, table.Header.CodePage, shown, i + 1};
         std::vector<ParadoxValue> row;
         row.reserve(table.Fields.size());
         char* at = record.data();
         for (const ParadoxField& f : table.Fields) {
-            row.push_back(DecodeValue(r, f, at));
+            row.push_back(decodeValue(r, f, at));
             at += f.Length;
         }
         table.Rows.push_back(std::move(row));

@@ -25,7 +25,7 @@ struct ParadoxField {
     int Decimals = 0; // digits after the point of a BCD field
     std::string SqlType;
 
-    bool IsText() const { return Type == 0x01; } // Paradox's alpha field
+    bool isText() const { return Type == 0x01; } // Paradox's alpha field
 };
 
 // The live records of a Paradox table, decoded, in the order the file keeps them.
@@ -35,15 +35,15 @@ struct ParadoxTable {
     std::vector<std::vector<ParadoxValue>> Rows; // values in field order
 
     // Index into Fields of the field of that name in any letter case; Fields.size() when none.
-    std::size_t FieldIndex(const std::string& name) const;
+    std::size_t fieldIndex(const std::string& name) const;
 };
 
 // True when the header says Paradox table and pxlib opens it as one.
-bool IsParadoxTable(const std::string& path);
+bool isParadoxTable(const std::string& path);
 
 // Reads every record that is not deleted. `shownName` is how messages name the
 // file. Refuses, with a DatabaseError the operator can act on, a file that is no
 // Paradox table, a password-protected one, one in a code page not in CodePages,
 // one with memo or BLOb fields, and a truncated or damaged one: either every
 // record is read or none is returned.
-ParadoxTable ReadParadoxTable(const std::string& path, const std::string& shownName);
+ParadoxTable readParadoxTable(const std::string& path, const std::string& shownName);

@@ -11,7 +11,7 @@ namespace {
 constexpr long SerialDayOfParadoxDayZero = 1721425;
 constexpr double MillisecondsPerDay = 86400000.0;
 
-std::string TimeOfDay(long ms)
+std::string timeOfDay(long ms)
 {
     char text[32];
     long seconds = ms / 1000;
@@ -28,82 +28,83 @@ std::string TimeOfDay(long ms)
 
 PxDocument::PxDocument(const std::string& path, std::string shownName) : Shown(std::move(shownName))
 {
-    Doc = Px().New3(&PxDocument::OnError, nullptr, nullptr, nullptr, this);
+    Doc = pxLibrary().New3(&PxDocument::onError, nullptr, nullptr, nullptr, this);
     if (!Doc)
-        Fail("bellek yetmedi");
-    if (Px().OpenFile(Doc, path.c_str()) < 0) {
+        fail("bellek yetmedi");
+    if (pxLibrary().OpenFile(Doc, path.c_str()) < 0) {
         std::string reason = LastError;
-        Px().Delete(Doc);
+        pxLibrary().Delete(Doc);
         Doc = nullptr;
-        Fail(reason);
+        fail(reason);
     }
 }
 
 PxDocument::~PxDocument()
 {
     if (Doc)
-        Px().Delete(Doc); // closes the file as well
+        pxLibrary().Delete(Doc); // closes the file as well
 }
 
-void PxDocument::OnError(pxdoc_t*, int level, const char* message, void* self)
+void PxDocument::onError(pxdoc_t*, int level, const char* message, void* self)
 {
     // Warnings do not stop a read; only errors explain a failure.
     if (level != PX_Warning && self && message)
         static_cast<PxDocument*>(self)->LastError = message;
 }
 
-void PxDocument::Fail(const std::string& what) const
+void PxDocument::fail(const std::string& what) const
 {
     throw DatabaseError(Shown +
                         " okunamadı: " + (what.empty() ? "Paradox kitaplığı nedenini bildirmedi" : what));
 }
 
-const pxfield_t* PxDocument::Field(int index) const
+const pxfield_t* PxDocument::field(int index) const
 {
-    const pxfield_t* field = Px().GetField(Doc, index);
+    const pxfield_t* field = pxLibrary().GetField(Doc, index);
     if (!field)
-        Fail(LastError);
+        fail(LastError);
     return field;
 }
 
-void PxDocument::CheckAgrees(const ParadoxHeader& h) const
+void PxDocument::checkAgrees(const ParadoxHeader& h) const
 {
     const pxhead_t* head = Doc->px_head;
-    if (Px().GetNumRecords(Doc) != static_cast<int>(h.RecordCount) ||
-        Px().GetNumFields(Doc) != h.FieldCount || Px().GetRecordSize(Doc) != h.RecordSize ||
+    if (pxLibrary().GetNumRecords(Doc) != static_cast<int>(h.RecordCount) ||
+        pxLibrary().GetNumFields(Doc) != h.FieldCount || pxLibrary().GetRecordSize(Doc) != h.RecordSize ||
         head->px_doscodepage != h.CodePage)
-        Fail("başlık tutarsız");
+        fail("başlık tutarsız");
 }
 
-void PxDocument::Record(int index, char* buffer)
+void PxDocument::record(int index, char* buffer)
 {
     LastError.clear();
-    if (!Px().GetRecord(Doc, index, buffer))
-        Fail(std::to_string(index + 1) + ". kayıt: " + LastError);
+    if (!pxLibrary().GetRecord(Doc, index, buffer))
+        fail(std::to_string(index + 1) + ". kayıt: " + LastError);
 }
 
-std::string PxDocument::DateText(long days) const
+std::string PxDocument::dateText(long days) const
 {
     int year = 0, month = 0, day = 0;
-    Px().SdnToGregorian(days + SerialDayOfParadoxDayZero, &year, &month, &day);
+    pxLibrary().SdnToGregorian(days + SerialDayOfParadoxDayZero, &year, &month, &day);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
 }
 
-std::string PxDocument::TimeText(long milliseconds) const { return TimeOfDay(milliseconds); }
+std::string PxDocument::timeText(long milliseconds) const { return timeOfDay(milliseconds); }
 
-std::string PxDocument::TimestampText(double milliseconds) const
+std::string PxDocument::timestampText(double milliseconds) const
 {
     double days = std::floor(milliseconds / MillisecondsPerDay);
     long rest = std::lround(milliseconds - days * MillisecondsPerDay);
-    return DateText(static_cast<long>(days)) + " " + TimeOfDay(rest);
+    return dateText(static_cast<long>(days)) + " " + timeOfDay(rest);
 }
 
-ParadoxValue PxDocument::BcdText(char* data, const ParadoxField& field) const
+ParadoxValue PxDocument::bcdText(char* data, const ParadoxField& field) const
 {
     char* value = nullptr;
-    if (Px().GetDataBcd(Doc, reinterpret_cast<unsigned char*>(data), field.Decimals, &value) <= 0 || !value)
+    if (pxLibrary().GetDataBcd(Doc, reinterpret_cast<unsigned char*>(data), field.Decimals, &value) <= 0 ||
+        !value)
         return {};
     ParadoxValue text{ParadoxValue::Kind::Text, 0, 0, value};
     Doc->free(Doc, value);

@@ -17,21 +17,21 @@ public:
     PxDocument(const PxDocument&) = delete;
     PxDocument& operator=(const PxDocument&) = delete;
 
-    pxdoc_t* Handle() const { return Doc; }
-    const pxfield_t* Field(int index) const;
+    pxdoc_t* handle() const { return Doc; }
+    const pxfield_t* field(int index) const;
     // pxlib must see the same table as our own reading of the header.
-    void CheckAgrees(const ParadoxHeader& header) const;
+    void checkAgrees(const ParadoxHeader& header) const;
     // The raw bytes of the live record `index` (from 0) into `buffer`.
-    void Record(int index, char* buffer);
+    void record(int index, char* buffer);
 
-    std::string DateText(long days) const;
-    std::string TimeText(long milliseconds) const;
-    std::string TimestampText(double milliseconds) const;
-    ParadoxValue BcdText(char* data, const ParadoxField& field) const;
+    std::string dateText(long days) const;
+    std::string timeText(long milliseconds) const;
+    std::string timestampText(double milliseconds) const;
+    ParadoxValue bcdText(char* data, const ParadoxField& field) const;
 
 private:
-    static void OnError(pxdoc_t* doc, int level, const char* message, void* self);
-    [[noreturn]] void Fail(const std::string& what) const;
+    static void onError(pxdoc_t* doc, int level, const char* message, void* self);
+    [[noreturn]] void fail(const std::string& what) const;
 
     std::string Shown;
     std::string LastError;

@@ -8,30 +8,31 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const char* file, const std::string& reason)
+[[noreturn]] void refuse(const char* file, const std::string& reason)
 {
     throw DatabaseError(std::string("Paradox kitaplığı (") + file + ") yüklenemedi: " + reason);
 }
 
-template <class Function> void Resolve(void* library, const char* file, const char* name, Function& function)
+template <class Function>
+void resolveFunction(void* library, const char* file, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     if (!function)
-        Refuse(file, std::string(name) + " bulunamadı");
+        refuse(file, std::string(name) + " bulunamadı");
 }
 
 } // namespace
 
-PxLibrary LoadPxLibrary(const char* file)
+PxLibrary loadPxLibrary(const char* file)
 {
     // Never closed: the functions are called through it for the life of the process.
     void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* reason = dlerror();
-        Refuse(file, reason ? reason : "nedeni bilinmiyor");
+        refuse(file, reason ? reason : "nedeni bilinmiyor");
     }
     PxLibrary px{};
-    auto resolve = [&](const char* name, auto& function) { Resolve(library, file, name, function); };
+    auto resolve = [&](const char* name, auto& function) { resolveFunction(library, file, name, function); };
     resolve("PX_new3", px.New3);
     resolve("PX_open_file", px.OpenFile);
     resolve("PX_delete", px.Delete);
@@ -49,9 +50,9 @@ PxLibrary LoadPxLibrary(const char* file)
     return px;
 }
 
-const PxLibrary& Px()
+const PxLibrary& pxLibrary()
 {
     // A failed load throws out of the initialiser, so the next call tries again.
-    static const PxLibrary px = LoadPxLibrary("libpx.so.0");
+    static const PxLibrary px = loadPxLibrary("libpx.so.0");
     return px;
 }

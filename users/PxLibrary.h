@@ -27,6 +27,6 @@ struct PxLibrary {
 
 // pxlib, loaded on the first call and kept. Throws DatabaseError naming the library
 // and the loader's reason when it is missing or lacks a function; the next call tries again.
-const PxLibrary& Px();
+const PxLibrary& pxLibrary();
 // Loads the library file `file` (a name the system's loader searches for, or a path).
-PxLibrary LoadPxLibrary(const char* file);
+PxLibrary loadPxLibrary(const char* file);

@@ -41,10 +41,10 @@ const std::vector<std::string>& RowCursor::values(const TableStore& store, const
 {
     if (!Loaded) {
         std::string key = keys[*Current];
-        std::optional<std::vector<std::string>> row = store.LoadRow(key);
+        std::optional<std::vector<std::string>> row = store.loadRow(key);
         if (!row) {
-            row.emplace(store.Schema().Fields.size());
-            (*row)[store.Schema().KeyIndex] = key;
+            row.emplace(store.schema().Fields.size());
+            (*row)[store.schema().KeyIndex] = key;
         }
         Loaded = std::move(row);
     }

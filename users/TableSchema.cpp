@@ -28,13 +28,13 @@ void checkTableReadable(const sqlite::Connection& db, const std::string& table)
 
 } // namespace
 
-const Field* TableSchema::Find(std::string_view name) const
+const Field* TableSchema::find(std::string_view name) const
 {
     auto found = std::ranges::find_if(Fields, [&](const Field& f) { return sameAsciiName(f.Name, name); });
     return found == Fields.end() ? nullptr : &*found;
 }
 
-std::size_t DeclaredSize(std::string_view declaredType)
+std::size_t declaredSize(std::string_view declaredType)
 {
     std::string type = upperAscii(declaredType);
     std::size_t open = type.find('(');
@@ -51,7 +51,7 @@ std::size_t DeclaredSize(std::string_view declaredType)
     return ec == std::errc() && end == digits.data() + digits.size() ? size : 0;
 }
 
-TableSchema ReadTableSchema(const sqlite::Connection& db, const std::string& table,
+TableSchema readTableSchema(const sqlite::Connection& db, const std::string& table,
                             const std::string& componentName, const std::vector<std::string>& expected)
 {
     checkTableReadable(db, table);
@@ -69,10 +69,10 @@ TableSchema ReadTableSchema(const sqlite::Connection& db, const std::string& tab
             keyColumns.push_back(schema.Fields.size());
             textKey = textKey && hasTextAffinity(type);
         }
-        schema.Fields.push_back({info.columnText(1), DeclaredSize(type), required, key});
+        schema.Fields.push_back({info.columnText(1), declaredSize(type), required, key});
     }
     for (const std::string& name : expected)
-        if (!schema.Find(name))
+        if (!schema.find(name))
             throw DatabaseError(componentName + ": Field '" + name + "' not found");
     // Rows are addressed, and kept in order in memory, by one text key.
     if (keyColumns.size() != 1 || !textKey)

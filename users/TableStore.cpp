@@ -24,7 +24,7 @@ std::string blobLiteral(const sqlite::Statement& select, int column)
 // in its place meanwhile.
 std::string trustedTableFile(const std::string& file)
 {
-    TrustedPath trusted = FollowTrustedLinks(file);
+    TrustedPath trusted = followTrustedLinks(file);
     if (!trusted.Refusal.empty())
         throw DatabaseError("The user table " + file + " is not opened: " + trusted.Refusal);
     return trusted.Path;
@@ -49,7 +49,7 @@ TableStore::TableStore(const std::string& file, const std::string& table, int bu
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
     // The transfer program may hold the file for a moment, also while the schema is read.
     : Db(trustedTableFile(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs),
-      Columns(ReadTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName),
+      Columns(readTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName),
       BusyTimeoutMs(busyTimeoutMs)
 {
 }
@@ -62,7 +62,7 @@ std::string TableStore::allColumns() const
     return list;
 }
 
-std::size_t TableStore::LoadKeys(KeyList& keys, std::optional<std::string_view> after,
+std::size_t TableStore::loadKeys(KeyList& keys, std::optional<std::string_view> after,
                                  std::size_t limit) const
 {
     // BINARY whatever the column says: the order must match the in-memory one. With
@@ -81,8 +81,8 @@ std::size_t TableStore::LoadKeys(KeyList& keys, std::optional<std::string_view> 
     std::size_t count = 0;
     while (select->step()) {
         if (select->columnType(0) != SQLITE_TEXT)
-            RefuseKey(*select);
-        keys.Append(select->columnView(0));
+            refuseKey(*select);
+        keys.append(select->columnView(0));
         ++count;
     }
     return count;
@@ -90,23 +90,23 @@ std::size_t TableStore::LoadKeys(KeyList& keys, std::optional<std::string_view> 
 
 // The key's index orders NULL and numbers before all text and BLOBs after it, so
 // the first and the last key tell whether any key is not text.
-void TableStore::CheckKeysAreText() const
+void TableStore::checkKeysAreText() const
 {
     for (const char* direction : {"", " DESC"}) {
-        sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() + " ORDER BY " + keyColumn() +
-                                         direction + " LIMIT 1");
+        sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() + " ORDER BY " +
+                                         keyColumn() + direction + " LIMIT 1");
         if (select.step() && select.columnType(0) != SQLITE_TEXT)
-            RefuseKey(select);
+            refuseKey(select);
     }
 }
 
 // A key another program stored as a BLOB or NULL cannot be shown as text and still
 // address its row: X'41' and 'A' are different keys to the engine, and X'0041' holds
 // a NUL. Refusing the table keeps the list from ever disagreeing with it.
-void TableStore::RefuseKey(const sqlite::Statement& select) const
+void TableStore::refuseKey(const sqlite::Statement& select) const
 {
     std::string prefix = ComponentName + ": The row of table '" + Columns.TableName + "' ";
-    const std::string& name = Columns.KeyField().Name;
+    const std::string& name = Columns.keyField().Name;
     std::string advice = "; correct that row with another program";
     if (select.columnType(0) == SQLITE_BLOB)
         throw DatabaseError(prefix + "whose " + name + " is " + blobLiteral(select, 0) +
@@ -118,7 +118,7 @@ void TableStore::RefuseKey(const sqlite::Statement& select) const
                         advice);
 }
 
-std::optional<long long> TableStore::DataVersion() const
+std::optional<long long> TableStore::dataVersion() const
 {
     if (!Version)
         Version.emplace(Db, "PRAGMA data_version");
@@ -135,7 +135,7 @@ std::optional<long long> TableStore::DataVersion() const
     return Version->columnInt64(0);
 }
 
-std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& key) const
+std::optional<std::vector<std::string>> TableStore::loadRow(const std::string& key) const
 {
     if (!SelectRow)
         SelectRow.emplace(Db, "SELECT " + allColumns() + " FROM " + quotedTable() + " WHERE " + keyColumn() +
@@ -150,7 +150,7 @@ std::optional<std::vector<std::string>> TableStore::LoadRow(const std::string& k
     return values;
 }
 
-void TableStore::Insert(const std::vector<std::string>& values)
+void TableStore::insert(const std::vector<std::string>& values)
 {
     std::string names, marks;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -170,7 +170,7 @@ void TableStore::Insert(const std::vector<std::string>& values)
     insert.step();
 }
 
-bool TableStore::Update(const std::string& key,
+bool TableStore::update(const std::string& key,
                         const std::vector<std::pair<std::size_t, std::string>>& changes)
 {
     std::string assignments;
@@ -191,7 +191,7 @@ bool TableStore::Update(const std::string& key,
     return Db.changes() > 0;
 }
 
-bool TableStore::Remove(const std::string& key)
+bool TableStore::remove(const std::string& key)
 {
     sqlite::Statement remove(Db, "DELETE FROM " + quotedTable() + " WHERE " + keyColumn() + " = ?");
     remove.bind(1, key);

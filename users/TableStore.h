@@ -18,31 +18,31 @@ public:
     TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                const std::string& componentName, const std::vector<std::string>& expectedFields);
 
-    const TableSchema& Schema() const { return Columns; }
+    const TableSchema& schema() const { return Columns; }
 
     // Appends to `keys` up to `limit` keys that follow `after` (from the first when
     // there is none), in byte order; returns how many came. Refuses a key that is not text.
-    std::size_t LoadKeys(KeyList& keys, std::optional<std::string_view> after, std::size_t limit) const;
+    std::size_t loadKeys(KeyList& keys, std::optional<std::string_view> after, std::size_t limit) const;
     // Refuses a table holding a key that is not text anywhere, without reading every key.
-    void CheckKeysAreText() const;
+    void checkKeysAreText() const;
     // PRAGMA data_version: another value once another connection has committed to the
     // file. Nothing while another program holds the file: asked on a timer, it does not
     // wait for the lock but lets the caller look again later.
-    std::optional<long long> DataVersion() const;
+    std::optional<long long> dataVersion() const;
     // Nothing when no row has this key.
-    std::optional<std::vector<std::string>> LoadRow(const std::string& key) const;
+    std::optional<std::vector<std::string>> loadRow(const std::string& key) const;
     // Empty values are left out, so the column takes its default.
-    void Insert(const std::vector<std::string>& values);
+    void insert(const std::vector<std::string>& values);
     // Sets the given fields of the row `key`; an empty value stores NULL.
     // False when no row has this key any more.
-    bool Update(const std::string& key, const std::vector<std::pair<std::size_t, std::string>>& changes);
+    bool update(const std::string& key, const std::vector<std::pair<std::size_t, std::string>>& changes);
     // False when no row has this key any more.
-    bool Remove(const std::string& key);
+    bool remove(const std::string& key);
 
 private:
     std::string allColumns() const;
-    [[noreturn]] void RefuseKey(const sqlite::Statement& select) const;
-    std::string keyColumn() const { return sqlite::quoteName(Columns.KeyField().Name); }
+    [[noreturn]] void refuseKey(const sqlite::Statement& select) const;
+    std::string keyColumn() const { return sqlite::quoteName(Columns.keyField().Name); }
     std::string quotedTable() const { return sqlite::quoteName(Columns.TableName); }
 
     sqlite::Connection Db; // declared first: outlives the statements below

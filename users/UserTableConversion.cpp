@@ -23,7 +23,7 @@ public:
         if (Replaced)
             ::rename(KeptAs.c_str(), Path.c_str());
         else
-            FileSwap::RemoveSecondName(KeptAs, Path);
+            FileSwap::removeSecondName(KeptAs, Path);
     }
     SwapUndo(const SwapUndo&) = delete;
     SwapUndo& operator=(const SwapUndo&) = delete;
@@ -36,9 +36,9 @@ public:
 
 } // namespace
 
-std::string ConvertedUsersText(std::size_t users) { return std::to_string(users) + " kullanıcı aktarıldı."; }
+std::string convertedUsersText(std::size_t users) { return std::to_string(users) + " kullanıcı aktarıldı."; }
 
-ConversionResult ConvertUserTable(const std::string& path,
+ConversionResult convertUserTable(const std::string& path,
                                   const std::function<void(ConversionStep)>& afterStep)
 {
     auto step = [&](ConversionStep s) {
@@ -49,36 +49,36 @@ ConversionResult ConvertUserTable(const std::string& path,
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
         throw DatabaseError(shown + " bulunamadı.");
-    if (FileSwap::IsSymbolicLink(path))
+    if (FileSwap::isSymbolicLink(path))
         throw DatabaseError(shown + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
-    FileSwap::FileStamp before = FileSwap::StampOf(path);
-    ParadoxTable table = ReadParadoxTable(path, shown);
-    UserTablePlan plan = PlanUserTable(table, shown);
+    FileSwap::FileStamp before = FileSwap::stampOf(path);
+    ParadoxTable table = readParadoxTable(path, shown);
+    UserTablePlan plan = planUserTable(table, shown);
 
     FileSwap::SiblingTempFile temp(path);
-    WriteUserTable(temp.Path(), plan, table.Rows);
+    writeUserTable(temp.path(), plan, table.Rows);
     step(ConversionStep::TableWritten);
-    FileSwap::SyncFile(temp.Path());
+    FileSwap::syncFile(temp.path());
     step(ConversionStep::TableSynced);
-    VerifyUserTable(temp.Path(), plan, table.Rows, shown);
+    verifyUserTable(temp.path(), plan, table.Rows, shown);
     step(ConversionStep::TableVerified);
-    FileSwap::CopyOwnerAndMode(path, temp.Path());
+    FileSwap::copyOwnerAndMode(path, temp.path());
     step(ConversionStep::OwnerAndModeKept);
 
     // The transfer program may have written to the table while it was read.
-    if (FileSwap::StampOf(path) != before)
+    if (FileSwap::stampOf(path) != before)
         throw DatabaseError(shown + " okunurken değişti; aktarım programı kapalıyken yeniden deneyin.");
 
     SwapUndo undo(path);
-    undo.KeptAs = FileSwap::LinkUnderFreeName(path, path + ".paradox");
+    undo.KeptAs = FileSwap::linkUnderFreeName(path, path + ".paradox");
     step(ConversionStep::OriginalKept);
-    FileSwap::SyncDirectoryOf(path);
+    FileSwap::syncDirectoryOf(path);
     step(ConversionStep::OriginalKeptSynced);
-    FileSwap::MoveOver(temp.Path(), path);
-    temp.Release();
+    FileSwap::moveOver(temp.path(), path);
+    temp.release();
     undo.Replaced = true;
     step(ConversionStep::NewTableInPlace);
-    FileSwap::SyncDirectoryOf(path);
+    FileSwap::syncDirectoryOf(path);
     step(ConversionStep::NewTableSynced);
     undo.Done = true;
     return {table.Rows.size(), undo.KeptAs};

@@ -28,8 +28,8 @@ struct ConversionResult {
 // files such as user.PX are left alone. On any failure the file at `path` is as
 // it was and DatabaseError says why. `afterStep`, for tests, is called after each
 // step; an exception from it fails the conversion like any other.
-ConversionResult ConvertUserTable(const std::string& path,
+ConversionResult convertUserTable(const std::string& path,
                                   const std::function<void(ConversionStep)>& afterStep = {});
 
 // "<N> kullanıcı aktarıldı."
-std::string ConvertedUsersText(std::size_t users);
+std::string convertedUsersText(std::size_t users);

@@ -20,7 +20,7 @@ public:
     ValueStatement(const ValueStatement&) = delete;
     ValueStatement& operator=(const ValueStatement&) = delete;
 
-    void Bind(int index, const ParadoxValue& v)
+    void bind(int index, const ParadoxValue& v)
     {
         switch (v.Type) {
         case ParadoxValue::Kind::Null:
@@ -42,14 +42,14 @@ public:
             break;
         }
     }
-    bool Step()
+    bool step()
     {
         int rc = sqlite3_step(Stmt);
         sqlite::check(Db, rc);
         return rc == SQLITE_ROW;
     }
-    void Reset() { sqlite3_reset(Stmt); }
-    bool Matches(int column, const ParadoxValue& v) const
+    void reset() { sqlite3_reset(Stmt); }
+    bool matches(int column, const ParadoxValue& v) const
     {
         int type = sqlite3_column_type(Stmt, column);
         auto bytes = [&] {
@@ -79,7 +79,7 @@ private:
     sqlite3_stmt* Stmt = nullptr;
 };
 
-void Execute(const sqlite::Connection& db, const std::string& sql)
+void execute(const sqlite::Connection& db, const std::string& sql)
 {
     char* message = nullptr;
     int rc = sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &message);
@@ -89,7 +89,7 @@ void Execute(const sqlite::Connection& db, const std::string& sql)
         throw DatabaseError(text.empty() ? sqlite3_errstr(rc) : text, rc);
 }
 
-std::string ColumnList(const UserTablePlan& plan)
+std::string columnList(const UserTablePlan& plan)
 {
     std::string list;
     for (const std::string& c : plan.Columns)
@@ -99,33 +99,33 @@ std::string ColumnList(const UserTablePlan& plan)
 
 } // namespace
 
-void WriteUserTable(const std::string& path, const UserTablePlan& plan,
+void writeUserTable(const std::string& path, const UserTablePlan& plan,
                     const std::vector<std::vector<ParadoxValue>>& rows)
 {
     sqlite::Connection db(path, SQLITE_OPEN_READWRITE);
     // The file is private until it is complete and checked, so no journal is needed.
-    Execute(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-    Execute(db, plan.CreateSql);
+    execute(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    execute(db, plan.CreateSql);
     std::string marks;
     for (std::size_t i = 0; i < plan.Columns.size(); ++i)
         marks += i ? ", ?" : "?";
-    Execute(db, "BEGIN");
-    ValueStatement insert(db, "INSERT INTO " + sqlite::quoteName(plan.Table) + " (" + ColumnList(plan) +
+    execute(db, "BEGIN");
+    ValueStatement insert(db, "INSERT INTO " + sqlite::quoteName(plan.Table) + " (" + columnList(plan) +
                                   ") VALUES (" + marks + ")");
     std::vector<ParadoxValue> values(plan.Columns.size());
     for (const auto& row : rows) {
         // Bound without a copy: the values stay alive until the row is stored.
         for (std::size_t c = 0; c < plan.Columns.size(); ++c) {
-            values[c] = plan.StoredValue(row, c);
-            insert.Bind(static_cast<int>(c + 1), values[c]);
+            values[c] = plan.storedValue(row, c);
+            insert.bind(static_cast<int>(c + 1), values[c]);
         }
-        insert.Step();
-        insert.Reset();
+        insert.step();
+        insert.reset();
     }
-    Execute(db, "COMMIT");
+    execute(db, "COMMIT");
 }
 
-void VerifyUserTable(const std::string& path, const UserTablePlan& plan,
+void verifyUserTable(const std::string& path, const UserTablePlan& plan,
                      const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shown)
 {
     auto differs = [&](const std::string& where) {
@@ -133,15 +133,15 @@ void VerifyUserTable(const std::string& path, const UserTablePlan& plan,
                             " yazılandan farklı çıktı.");
     };
     sqlite::Connection db(path, SQLITE_OPEN_READONLY);
-    ReadTableSchema(db, plan.Table, "TableUser", UserTableFields);
-    ValueStatement select(db, "SELECT " + ColumnList(plan) + " FROM " + sqlite::quoteName(plan.Table) +
+    readTableSchema(db, plan.Table, "TableUser", UserTableFields);
+    ValueStatement select(db, "SELECT " + columnList(plan) + " FROM " + sqlite::quoteName(plan.Table) +
                                   " ORDER BY rowid");
     std::size_t r = 0;
-    for (; select.Step(); ++r) {
+    for (; select.step(); ++r) {
         if (r == rows.size())
             differs("kayıt sayısı");
         for (std::size_t c = 0; c < plan.Columns.size(); ++c)
-            if (!select.Matches(static_cast<int>(c), plan.StoredValue(rows[r], c)))
+            if (!select.matches(static_cast<int>(c), plan.storedValue(rows[r], c)))
                 differs(std::to_string(r + 1) + ". kayıt, " + plan.Columns[c] + " alanı");
     }
     if (r != rows.size())

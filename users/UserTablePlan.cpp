@@ -11,11 +11,11 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& text) { throw DatabaseError(text); }
+[[noreturn]] void refuse(const std::string& text) { throw DatabaseError(text); }
 
-const std::string& KeyName() { return UserTableFields.front(); }
+const std::string& keyName() { return UserTableFields.front(); }
 
-std::string TableNameIn(const std::string& sql)
+std::string tableNameIn(const std::string& sql)
 {
     std::smatch m;
     static const std::regex create(R"re(CREATE\s+TABLE\s+"?([A-Za-z_][A-Za-z0-9_]*)"?)re", std::regex::icase);
@@ -25,7 +25,7 @@ std::string TableNameIn(const std::string& sql)
 }
 
 // Paradox text fields hold one byte per character, so their length is a size in characters.
-std::string Widened(std::string sql, const std::string& name, int paradoxLength)
+std::string widened(std::string sql, const std::string& name, int paradoxLength)
 {
     std::regex declared("(\\b" + name + "\\s+[A-Za-z]*CHAR\\s*\\(\\s*)([0-9]+)(\\s*\\))", std::regex::icase);
     std::smatch m;
@@ -35,7 +35,7 @@ std::string Widened(std::string sql, const std::string& name, int paradoxLength)
            std::string(m.suffix());
 }
 
-std::string WithExtraColumns(std::string sql, const std::string& columns)
+std::string withExtraColumns(std::string sql, const std::string& columns)
 {
     std::size_t close = sql.rfind(')');
     if (close == std::string::npos)
@@ -43,7 +43,7 @@ std::string WithExtraColumns(std::string sql, const std::string& columns)
     return sql.insert(close, columns);
 }
 
-std::string RowList(const std::vector<std::size_t>& rows)
+std::string rowList(const std::vector<std::size_t>& rows)
 {
     constexpr std::size_t shown = 10;
     std::string list;
@@ -54,7 +54,7 @@ std::string RowList(const std::vector<std::size_t>& rows)
     return list;
 }
 
-void CheckKeys(const UserTablePlan& plan, const ParadoxTable& table, const std::string& shown)
+void checkKeys(const UserTablePlan& plan, const ParadoxTable& table, const std::string& shown)
 {
     std::vector<std::size_t> empty;
     std::unordered_map<std::string, std::size_t> firstRow;
@@ -62,7 +62,7 @@ void CheckKeys(const UserTablePlan& plan, const ParadoxTable& table, const std::
     std::unordered_map<std::string, std::size_t> repeatedIndex;
     firstRow.reserve(table.Rows.size());
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
-        std::string key = plan.StoredValue(table.Rows[r], 0).Bytes;
+        std::string key = plan.storedValue(table.Rows[r], 0).Bytes;
         if (key.empty()) {
             empty.push_back(r + 1);
             continue;
@@ -77,20 +77,20 @@ void CheckKeys(const UserTablePlan& plan, const ParadoxTable& table, const std::
     }
     std::string why;
     if (!empty.empty())
-        why += " " + KeyName() + " alanı boş olan kayıtlar: " + RowList(empty) + ".";
+        why += " " + keyName() + " alanı boş olan kayıtlar: " + rowList(empty) + ".";
     if (!repeated.empty()) {
-        why += " Aynı " + KeyName() + " birden çok kayıtta:";
+        why += " Aynı " + keyName() + " birden çok kayıtta:";
         for (std::size_t i = 0; i < repeated.size() && i < 10; ++i)
             why += std::string(i ? ";" : "") + " \"" + repeated[i].first + "\" (kayıt " +
-                   RowList(repeated[i].second) + ")";
+                   rowList(repeated[i].second) + ")";
         why += repeated.size() > 10 ? "; …" : "";
         why += ".";
     }
     if (!why.empty())
-        Refuse(shown + " aktarılamaz:" + why);
+        refuse(shown + " aktarılamaz:" + why);
 }
 
-std::string NumberText(const ParadoxValue& v)
+std::string numberText(const ParadoxValue& v)
 {
     if (v.Type == ParadoxValue::Kind::Integer)
         return std::to_string(v.Integer);
@@ -101,13 +101,13 @@ std::string NumberText(const ParadoxValue& v)
 
 } // namespace
 
-const std::string& ShippedUserTableSql()
+const std::string& shippedUserTableSql()
 {
     static const std::string sql = UserTableSql;
     return sql;
 }
 
-ParadoxValue UserTablePlan::StoredValue(const std::vector<ParadoxValue>& row, std::size_t column) const
+ParadoxValue UserTablePlan::storedValue(const std::vector<ParadoxValue>& row, std::size_t column) const
 {
     const ParadoxValue& v = row[Source[column]];
     if (column >= UserFieldCount)
@@ -117,27 +117,27 @@ ParadoxValue UserTablePlan::StoredValue(const std::vector<ParadoxValue>& row, st
         return ParadoxValue{ParadoxValue::Kind::Text, 0, 0, {}};
     case ParadoxValue::Kind::Integer:
     case ParadoxValue::Kind::Real:
-        return ParadoxValue{ParadoxValue::Kind::Text, 0, 0, NumberText(v)};
+        return ParadoxValue{ParadoxValue::Kind::Text, 0, 0, numberText(v)};
     default:
         return ParadoxValue{ParadoxValue::Kind::Text, 0, 0, v.Bytes};
     }
 }
 
-UserTablePlan PlanUserTable(const ParadoxTable& table, const std::string& shown)
+UserTablePlan planUserTable(const ParadoxTable& table, const std::string& shown)
 {
     UserTablePlan plan;
-    std::string sql = ShippedUserTableSql();
-    plan.Table = TableNameIn(sql);
+    std::string sql = shippedUserTableSql();
+    plan.Table = tableNameIn(sql);
     std::vector<bool> used(table.Fields.size());
     for (const std::string& name : UserTableFields) {
-        std::size_t index = table.FieldIndex(name);
+        std::size_t index = table.fieldIndex(name);
         if (index == table.Fields.size())
-            Refuse(shown + " içinde " + name + " alanı yok; kullanıcı tablosu olarak aktarılamaz.");
+            refuse(shown + " içinde " + name + " alanı yok; kullanıcı tablosu olarak aktarılamaz.");
         used[index] = true;
         plan.Columns.push_back(name);
         plan.Source.push_back(index);
-        if (table.Fields[index].IsText())
-            sql = Widened(sql, name, table.Fields[index].Length);
+        if (table.Fields[index].isText())
+            sql = widened(sql, name, table.Fields[index].Length);
     }
     plan.UserFieldCount = plan.Columns.size();
     std::string extra;
@@ -149,7 +149,7 @@ UserTablePlan PlanUserTable(const ParadoxTable& table, const std::string& shown)
         plan.Columns.push_back(f.Name);
         plan.Source.push_back(i);
     }
-    plan.CreateSql = WithExtraColumns(sql, extra.empty() ? "" : extra + "\n");
-    CheckKeys(plan, table, shown);
+    plan.CreateSql = withExtraColumns(sql, extra.empty() ? "" : extra + "\n");
+    checkKeys(plan, table, shown);
     return plan;
 }

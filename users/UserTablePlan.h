@@ -16,14 +16,14 @@ struct UserTablePlan {
     std::size_t UserFieldCount = 0;   // the leading columns that hold the three user fields
 
     // The value column `column` stores for `row`: the user fields as text, never NULL.
-    ParadoxValue StoredValue(const std::vector<ParadoxValue>& row, std::size_t column) const;
+    ParadoxValue storedValue(const std::vector<ParadoxValue>& row, std::size_t column) const;
 };
 
 // Finds the three user fields by name in any letter case, widens their sizes to
 // the Paradox ones where those are larger, and carries every other field as an
 // extra column. Refuses a table that lacks one of them, or whose key is empty or
 // repeated in any record, naming the records ("<shownName> aktarılamaz: ...").
-UserTablePlan PlanUserTable(const ParadoxTable& table, const std::string& shownName);
+UserTablePlan planUserTable(const ParadoxTable& table, const std::string& shownName);
 
 // The definition of the user table the product ships (users/user.sql).
-const std::string& ShippedUserTableSql();
+const std::string& shippedUserTableSql();

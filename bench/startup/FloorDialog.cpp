@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     const bool withText = !(argc > 1 && std::strcmp(argv[1], "--no-text") == 0);
     QWidget window;
     if (withText) {
-        ApplyFormFont(&window);
+        applyFormFont(&window);
         auto* label = new QLabel(QStringLiteral("Adres:"), &window);
         label->move(16, 16);
         auto* edit = new QLineEdit(QStringLiteral("127.0.0.1"), &window);

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string WindowTitle(Display* display, Window window)
+std::string windowTitle(Display* display, Window window)
 {
     for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
         Atom property = XInternAtom(display, name, False);
@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
         XNextEvent(display, &event);
         if (event.type != MapNotify)
             continue;
-        if (WindowTitle(display, event.xmap.window).rfind(prefix, 0) == 0)
+        if (windowTitle(display, event.xmap.window).rfind(prefix, 0) == 0)
             milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - start)
                                .count();

@@ -23,21 +23,21 @@
 
 namespace {
 
-void Exec(sqlite3* db, const std::string& sql)
+void exec(sqlite3* db, const std::string& sql)
 {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-void CreateTable(const std::filesystem::path& file, int rows)
+void createTable(const std::filesystem::path& file, int rows)
 {
     std::ifstream schema(VELNOR_USER_SQL);
     std::ostringstream sql;
     sql << schema.rdbuf();
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    Exec(db, sql.str());
-    Exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+    exec(db, sql.str());
+    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                  std::to_string(rows) + ") INSERT INTO user SELECT printf('U%07d', i), 'p', 'm' FROM n");
     sqlite3_close(db);
 }
@@ -57,12 +57,12 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(Root, ignored);
     }
-    std::string Enter(int rows)
+    std::string enter(int rows)
     {
         std::filesystem::path dir = Root / std::to_string(rows);
         if (!std::filesystem::exists(dir)) {
             std::filesystem::create_directory(dir);
-            CreateTable(dir / "user.db", rows);
+            createTable(dir / "user.db", rows);
         }
         return (dir / "user.db").string();
     }
@@ -72,7 +72,7 @@ private:
 };
 
 // Kept out of line so callgrind can count it alone.
-[[gnu::noinline]] void PressKey(DataGrid& grid, int key)
+[[gnu::noinline]] void pressKey(DataGrid& grid, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&grid, &press);
@@ -83,19 +83,19 @@ void BM_GridKey(benchmark::State& state)
 {
     static Tables tables;
     int rows = static_cast<int>(state.range(0));
-    Dataset table("TableUser", tables.Enter(rows));
+    Dataset table("TableUser", tables.enter(rows));
     DataSource source(&table);
     DataGrid grid;
     grid.resize(241, 177);
-    grid.SetDataSource(&source);
-    grid.SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+    grid.setDataSource(&source);
+    grid.setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
     grid.show();
     table.Open();
     QApplication::processEvents();
     // Down and up in turn a few rows below the top: the rows on screen stay the same.
     int step = 0;
     for (auto _ : state)
-        PressKey(grid, (step++ / 3) % 2 ? Qt::Key_Up : Qt::Key_Down);
+        pressKey(grid, (step++ / 3) % 2 ? Qt::Key_Up : Qt::Key_Down);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_GridKey)->Arg(100)->Arg(100000)->Arg(1000000)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -28,7 +28,7 @@ struct Figures {
 };
 
 // Runs `work` in a child process; its wall time and its own peak resident size.
-Figures Measure(const std::function<void()>& work)
+Figures measure(const std::function<void()>& work)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -62,7 +62,7 @@ Figures Measure(const std::function<void()>& work)
     return f;
 }
 
-void Report(const char* what, std::vector<Figures> runs)
+void report(const char* what, std::vector<Figures> runs)
 {
     std::sort(runs.begin(), runs.end(),
               [](const Figures& a, const Figures& b) { return a.Seconds < b.Seconds; });
@@ -71,7 +71,7 @@ void Report(const char* what, std::vector<Figures> runs)
                 median.PeakKiB / 1024.0);
 }
 
-void PutU16(std::string& b, std::size_t at, unsigned v)
+void putU16(std::string& b, std::size_t at, unsigned v)
 {
     b[at] = static_cast<char>(v & 0xFF);
     b[at + 1] = static_cast<char>(v >> 8 & 0xFF);
@@ -79,10 +79,10 @@ void PutU16(std::string& b, std::size_t at, unsigned v)
 
 // pxlib writes the header of an empty table; the blocks are laid out here, since
 // pxlib rewrites the header after every record and would take minutes for this many.
-void WriteLargeTable(const fs::path& path, const std::vector<std::vector<std::string>>& rows)
+void writeLargeTable(const fs::path& path, const std::vector<std::vector<std::string>>& rows)
 {
-    WriteParadoxTable(path, PxTableSpec(UserFields(), {}));
-    std::string file = FileBytes(path);
+    writeParadoxTable(path, PxTableSpec(userFields(), {}));
+    std::string file = fileBytes(path);
     const unsigned recordSize = static_cast<unsigned char>(file[0]) | static_cast<unsigned char>(file[1])
                                                                           << 8;
     const std::size_t headerSize = static_cast<unsigned char>(file[2]) | static_cast<unsigned char>(file[3])
@@ -95,9 +95,9 @@ void WriteLargeTable(const fs::path& path, const std::vector<std::vector<std::st
     for (std::size_t b = 0; b < blocks; ++b) {
         std::size_t at = headerSize + b * blockSize;
         std::size_t count = std::min(perBlock, rows.size() - b * perBlock);
-        PutU16(file, at, b + 1 < blocks ? unsigned(b + 2) : 0);
-        PutU16(file, at + 2, unsigned(b));
-        PutU16(file, at + 4, unsigned((count - 1) * recordSize));
+        putU16(file, at, b + 1 < blocks ? unsigned(b + 2) : 0);
+        putU16(file, at + 2, unsigned(b));
+        putU16(file, at + 4, unsigned((count - 1) * recordSize));
         for (std::size_t r = 0; r < count; ++r) {
             std::size_t field = at + 6 + r * recordSize;
             for (std::size_t f = 0; f < lengths.size(); ++f) {
@@ -107,11 +107,11 @@ void WriteLargeTable(const fs::path& path, const std::vector<std::vector<std::st
             }
         }
     }
-    PutU16(file, 0x06, unsigned(rows.size() & 0xFFFF));
-    PutU16(file, 0x08, unsigned(rows.size() >> 16));
+    putU16(file, 0x06, unsigned(rows.size() & 0xFFFF));
+    putU16(file, 0x08, unsigned(rows.size() >> 16));
     for (std::size_t at : {0x0A, 0x0C, 0x10, 0x3A})
-        PutU16(file, at, unsigned(blocks));
-    PutU16(file, 0x0E, 1);
+        putU16(file, at, unsigned(blocks));
+    putU16(file, 0x0E, 1);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), out);
     std::fclose(out);
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         std::string n = std::to_string(i);
         rows.push_back({"TR" + std::string(8 - n.size(), '0') + n, password + n, "mesaj-" + n});
     }
-    WriteLargeTable(source, rows);
+    writeLargeTable(source, rows);
     rows = {}; // so the measuring processes do not inherit it
     ::malloc_trim(0);
     std::printf("%d users, Paradox table of %.1f MiB; median of %d runs\n", users,
@@ -144,23 +144,23 @@ int main(int argc, char** argv)
     std::printf("%-38s %10s %10s %13s\n", "", "wall", "cpu", "peak memory");
     std::vector<Figures> idle, read, convert;
     for (int r = 0; r < repeats; ++r) {
-        idle.push_back(Measure([] {}));
-        read.push_back(Measure([&] {
-            ParadoxTable table = ReadParadoxTable(source.string(), "user.db");
+        idle.push_back(measure([] {}));
+        read.push_back(measure([&] {
+            ParadoxTable table = readParadoxTable(source.string(), "user.db");
             if (table.Rows.size() != static_cast<std::size_t>(users))
                 std::exit(1);
         }));
         fs::path target = dir / "user.db";
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
-        convert.push_back(Measure([&] {
-            if (ConvertUserTable(target.string()).Users != static_cast<std::size_t>(users))
+        convert.push_back(measure([&] {
+            if (convertUserTable(target.string()).Users != static_cast<std::size_t>(users))
                 std::exit(1);
         }));
         fs::remove(target);
         fs::remove(dir / "user.db.paradox");
     }
-    Report("empty process (baseline)", idle);
-    Report("read the Paradox table alone", read);
-    Report("convert (read, write, verify, swap)", convert);
+    report("empty process (baseline)", idle);
+    report("read the Paradox table alone", read);
+    report("convert (read, write, verify, swap)", convert);
     fs::remove_all(dir);
 }

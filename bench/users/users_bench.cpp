@@ -16,39 +16,39 @@
 
 namespace {
 
-void Exec(sqlite3* db, const std::string& sql)
+void exec(sqlite3* db, const std::string& sql)
 {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-std::string Code(int n)
+std::string codeNumber(int n)
 {
     char code[16];
     std::snprintf(code, sizeof code, "U%07d", n);
     return code;
 }
 
-void CreateTable(const std::filesystem::path& file, int rows)
+void createTable(const std::filesystem::path& file, int rows)
 {
     std::ifstream schema(VELNOR_USER_SQL);
     std::ostringstream sql;
     sql << schema.rdbuf();
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    Exec(db, sql.str());
-    Exec(db, "BEGIN");
+    exec(db, sql.str());
+    exec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO user VALUES (?, 'ftp-password', 'msg-password')", -1, &insert,
                        nullptr);
     for (int i = 0; i < rows; ++i) {
-        std::string code = Code(2 * i);
+        std::string code = codeNumber(2 * i);
         sqlite3_bind_text(insert, 1, code.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    Exec(db, "COMMIT");
+    exec(db, "COMMIT");
     sqlite3_close(db);
 }
 
@@ -71,12 +71,12 @@ public:
     }
 
     // Makes the table of `rows` users the working directory's "user.db".
-    void Enter(int rows)
+    void enter(int rows)
     {
         std::filesystem::path dir = Root / std::to_string(rows);
         if (!std::filesystem::exists(dir)) {
             std::filesystem::create_directory(dir);
-            CreateTable(dir / "user.db", rows);
+            createTable(dir / "user.db", rows);
         }
         std::filesystem::current_path(dir);
     }
@@ -86,23 +86,23 @@ private:
     std::filesystem::path Root;
 };
 
-void EnterTable(int rows)
+void enterTable(int rows)
 {
     static Tables tables;
-    tables.Enter(rows);
+    tables.enter(rows);
 }
 
 // An odd code, so it lands in the middle of the table and half the key list moves.
-std::string MiddleCode(int rows) { return Code(rows | 1); }
+std::string middleCode(int rows) { return codeNumber(rows | 1); }
 
-void Fill(Dataset& table, const std::string& code)
+void fill(Dataset& table, const std::string& code)
 {
-    table.SetFieldValue("EDIKODU", code);
-    table.SetFieldValue("EDISIFRESI", "new-ftp-password");
-    table.SetFieldValue("MESAJSIFRESI", "new-msg-password");
+    table.setFieldValue("EDIKODU", code);
+    table.setFieldValue("EDISIFRESI", "new-ftp-password");
+    table.setFieldValue("MESAJSIFRESI", "new-msg-password");
 }
 
-long ResidentKb()
+long residentKb()
 {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -110,7 +110,7 @@ long ResidentKb()
     return resident * 4;
 }
 
-long PeakKb()
+long peakKb()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -120,26 +120,26 @@ long PeakKb()
 void BM_OpenAndWalk(benchmark::State& state)
 {
     int rows = static_cast<int>(state.range(0));
-    EnterTable(rows);
+    enterTable(rows);
     long held = 0;
     for (auto _ : state) {
-        long before = ResidentKb();
+        long before = residentKb();
         Dataset table("TableUser", "user.db");
         table.Open();
         for (table.First(); !table.Eof(); table.Next())
             benchmark::DoNotOptimize(table.FieldAsString("EDIKODU"));
-        held = ResidentKb() - before;
+        held = residentKb() - before;
     }
     state.counters["rows"] = rows;
     state.counters["open_table_kB"] = static_cast<double>(held);
-    state.counters["peak_rss_kB"] = static_cast<double>(PeakKb());
+    state.counters["peak_rss_kB"] = static_cast<double>(peakKb());
 }
 
 // The grid needs only the key; the dialog reads a whole row, one keyed SELECT each.
 void BM_WalkReadingPasswords(benchmark::State& state)
 {
     int rows = static_cast<int>(state.range(0));
-    EnterTable(rows);
+    enterTable(rows);
     Dataset table("TableUser", "user.db");
     table.Open();
     for (auto _ : state)
@@ -151,13 +151,13 @@ void BM_WalkReadingPasswords(benchmark::State& state)
 void BM_PostNewRow(benchmark::State& state)
 {
     int rows = static_cast<int>(state.range(0));
-    EnterTable(rows);
+    enterTable(rows);
     Dataset table("TableUser", "user.db");
     table.Open();
     for (auto _ : state) {
         state.PauseTiming();
         table.Append();
-        Fill(table, MiddleCode(rows));
+        fill(table, middleCode(rows));
         state.ResumeTiming();
         table.Post();
         state.PauseTiming();
@@ -169,15 +169,15 @@ void BM_PostNewRow(benchmark::State& state)
 void BM_PostEdit(benchmark::State& state)
 {
     int rows = static_cast<int>(state.range(0));
-    EnterTable(rows);
+    enterTable(rows);
     Dataset table("TableUser", "user.db");
     table.Open();
-    table.MoveTo(static_cast<std::size_t>(rows / 2));
+    table.moveTo(static_cast<std::size_t>(rows / 2));
     bool flip = false;
     for (auto _ : state) {
         state.PauseTiming();
         table.Edit();
-        table.SetFieldValue("MESAJSIFRESI", (flip = !flip) ? "a" : "b");
+        table.setFieldValue("MESAJSIFRESI", (flip = !flip) ? "a" : "b");
         state.ResumeTiming();
         table.Post();
     }
@@ -186,13 +186,13 @@ void BM_PostEdit(benchmark::State& state)
 void BM_Delete(benchmark::State& state)
 {
     int rows = static_cast<int>(state.range(0));
-    EnterTable(rows);
+    enterTable(rows);
     Dataset table("TableUser", "user.db");
     table.Open();
     for (auto _ : state) {
         state.PauseTiming();
         table.Append();
-        Fill(table, MiddleCode(rows));
+        fill(table, middleCode(rows));
         table.Post();
         state.ResumeTiming();
         table.Delete();

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include <string>
+#include <vector>
 
 // Every box the code under test shows is recorded here instead of on screen;
 // confirmations take their answers from Answers, in order ("Vazgeç" when it runs out).
@@ -20,16 +21,16 @@ class BoxRecorder {
 public:
     BoxRecorder()
     {
-        Boxes::SetHandler([this](const Boxes::Shown& box) {
+        Boxes::setHandler([this](const Boxes::Shown& box) {
             Shown.append(box);
             return Answers.isEmpty() ? false : Answers.takeFirst();
         });
     }
-    ~BoxRecorder() { Boxes::SetHandler({}); }
+    ~BoxRecorder() { Boxes::setHandler({}); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
-    QStringList Texts() const
+    QStringList texts() const
     {
         QStringList texts;
         for (const Boxes::Shown& box : Shown)
@@ -41,23 +42,28 @@ public:
     QList<bool> Answers;
 };
 
-// A working directory holding an empty user table, and the settings path beside it.
+// A working directory holding a user table with the given rows, and the settings path beside it.
 class Workplace {
 public:
-    Workplace() { CreateUserTable(Dir / "user.db"); }
-    QString SettingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
-    std::string Path(const std::string& name) const { return (Dir / name).string(); }
+    explicit Workplace(const std::vector<UserRow>& users = {})
+    {
+        createUserTable(Dir / "user.db");
+        if (!users.empty())
+            addUsers(Dir / "user.db", users);
+    }
+    QString settingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
+    std::string path(const std::string& name) const { return (Dir / name).string(); }
 
     TempWorkDir Dir;
 };
 
-inline QByteArray FileBytes(const QString& path)
+inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void SetFileBytes(const QString& path, const QByteArray& bytes)
+inline void setFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -66,7 +72,7 @@ inline void SetFileBytes(const QString& path, const QByteArray& bytes)
 
 // A control of the main window, its page shown first when it was never shown (a page's
 // controls are made then); the page the operator was on is shown again afterwards.
-template <class Control> Control* OnItsPage(const QWidget& window, const QString& name)
+template <class Control> Control* onItsPage(const QWidget& window, const QString& name)
 {
     if (auto* control = window.findChild<Control*>(name))
         return control;
@@ -85,9 +91,9 @@ template <class Control> Control* OnItsPage(const QWidget& window, const QString
 
 // The user table a window's grid shows: the window keeps its table to itself, so
 // tests reach it the way the grid does.
-inline Dataset& ShownTable(const QWidget& window)
+inline Dataset& shownTable(const QWidget& window)
 {
-    return *OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"))->Data();
+    return *onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"))->dataset();
 }
 
 // Checks the grid's model at once and on every change it signals, as Qt checks its
@@ -95,7 +101,7 @@ inline Dataset& ShownTable(const QWidget& window)
 class CheckedGrid {
 public:
     explicit CheckedGrid(const QWidget& window)
-        : Tester(OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"))->model(),
+        : Tester(onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"))->model(),
                  QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
     }

@@ -25,7 +25,7 @@ struct Outcome {
 
 // Starts the program in the working directory with the environment of a
 // machine that has no display: no DISPLAY, no WAYLAND_DISPLAY, no platform chosen.
-Outcome RunProgram(const std::vector<std::string>& args)
+Outcome runProgram(const std::vector<std::string>& args)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -59,14 +59,14 @@ Outcome RunProgram(const std::vector<std::string>& args)
     int status = 0;
     waitpid(pid, &status, 0);
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = FileBytes("stdout.txt");
-    run.Err = FileBytes("stderr.txt");
+    run.Out = fileBytes("stdout.txt");
+    run.Err = fileBytes("stderr.txt");
     fs::remove("stdout.txt");
     fs::remove("stderr.txt");
     return run;
 }
 
-std::set<std::string> FilesIn(const fs::path& dir)
+std::set<std::string> filesIn(const fs::path& dir)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -74,9 +74,9 @@ std::set<std::string> FilesIn(const fs::path& dir)
     return names;
 }
 
-PxTableSpec Users(std::vector<std::string> codes)
+PxTableSpec users(std::vector<std::string> codes)
 {
-    PxTableSpec layout(UserFields(), {});
+    PxTableSpec layout(userFields(), {});
     for (std::string& code : codes)
         layout.Rows.push_back({code, std::string("p\xFD"), std::string("m")});
     return layout;
@@ -89,58 +89,58 @@ protected:
 
 TEST_F(CommandLine, ConvertsUserDbInTheWorkingDirectoryAndSaysWhereTheOriginalIs)
 {
-    WriteParadoxTable("user.db", Users({"B", "A"}));
-    std::string original = FileBytes("user.db");
+    writeParadoxTable("user.db", users({"B", "A"}));
+    std::string original = fileBytes("user.db");
 
-    Outcome run = RunProgram({"--convert-user-table"});
+    Outcome run = runProgram({"--convert-user-table"});
 
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, "2 kullanıcı aktarıldı; eski dosya user.db.paradox adıyla saklandı.\n");
     EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"A", "pı", "m"}, {"B", "pı", "m"}}));
-    EXPECT_EQ(FileBytes("user.db.paradox"), original);
+    EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"A", "pı", "m"}, {"B", "pı", "m"}}));
+    EXPECT_EQ(fileBytes("user.db.paradox"), original);
 }
 
 TEST_F(CommandLine, ConvertsTheFileItIsGiven)
 {
     fs::create_directory("site");
-    WriteParadoxTable("site/user.db", Users({"A"}));
+    writeParadoxTable("site/user.db", users({"A"}));
 
-    Outcome run = RunProgram({"--convert-user-table", "site/user.db"});
+    Outcome run = runProgram({"--convert-user-table", "site/user.db"});
 
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, "1 kullanıcı aktarıldı; eski dosya site/user.db.paradox adıyla saklandı.\n");
-    EXPECT_EQ(StoredUsers("site/user.db").size(), 1u);
-    EXPECT_EQ(FilesIn("."), std::set<std::string>{"site"});
+    EXPECT_EQ(storedUsers("site/user.db").size(), 1u);
+    EXPECT_EQ(filesIn("."), std::set<std::string>{"site"});
 }
 
 TEST_F(CommandLine, ARefusalGoesToStandardErrorAndChangesNothing)
 {
-    WriteParadoxTable("user.db", Users({"A", "A"}));
-    std::string original = FileBytes("user.db");
+    writeParadoxTable("user.db", users({"A", "A"}));
+    std::string original = fileBytes("user.db");
 
-    Outcome run = RunProgram({"--convert-user-table"});
+    Outcome run = runProgram({"--convert-user-table"});
 
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err,
               "VelnorSet: user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"A\" (kayıt 1, 2).\n");
-    EXPECT_EQ(FileBytes("user.db"), original);
-    EXPECT_EQ(FilesIn("."), std::set<std::string>{"user.db"});
+    EXPECT_EQ(fileBytes("user.db"), original);
+    EXPECT_EQ(filesIn("."), std::set<std::string>{"user.db"});
 }
 
 TEST_F(CommandLine, AMissingFileIsNamed)
 {
-    Outcome run = RunProgram({"--convert-user-table", "old.db"});
+    Outcome run = runProgram({"--convert-user-table", "old.db"});
 
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "VelnorSet: old.db bulunamadı.\n");
-    EXPECT_TRUE(FilesIn(".").empty());
+    EXPECT_TRUE(filesIn(".").empty());
 }
 
 TEST_F(CommandLine, HelpNamesTheConversion)
 {
-    Outcome run = RunProgram({"--help"});
+    Outcome run = runProgram({"--help"});
 
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_NE(run.Out.find("--convert-user-table [DOSYA]"), std::string::npos) << run.Out;
@@ -149,14 +149,14 @@ TEST_F(CommandLine, HelpNamesTheConversion)
 
 TEST_F(CommandLine, AnExtraArgumentIsRefusedBeforeAnythingIsTouched)
 {
-    WriteParadoxTable("user.db", Users({"A"}));
-    std::string original = FileBytes("user.db");
+    writeParadoxTable("user.db", users({"A"}));
+    std::string original = fileBytes("user.db");
 
-    Outcome run = RunProgram({"--convert-user-table", "user.db", "more"});
+    Outcome run = runProgram({"--convert-user-table", "user.db", "more"});
 
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "VelnorSet: fazla argüman: more");
-    EXPECT_EQ(FileBytes("user.db"), original);
+    EXPECT_EQ(fileBytes("user.db"), original);
 }
 
 } // namespace

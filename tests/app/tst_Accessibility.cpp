@@ -21,14 +21,14 @@
 
 namespace {
 
-QAccessibleInterface* Accessible(QWidget* widget)
+QAccessibleInterface* accessible(QWidget* widget)
 {
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
-QString AccessibleName(QWidget* widget)
+QString accessibleName(QWidget* widget)
 {
-    QAccessibleInterface* iface = Accessible(widget);
+    QAccessibleInterface* iface = accessible(widget);
     return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
 }
 
@@ -37,7 +37,7 @@ QString AccessibleName(QWidget* widget)
 struct Windows {
     Workplace Place;
     BoxRecorder Recorder;
-    TfrmAyarMain Main{Place.SettingsPath()};
+    TfrmAyarMain Main{Place.settingsPath()};
     std::unique_ptr<TfrmKullaniciGir> Dialog;
 
     Windows()
@@ -48,7 +48,7 @@ struct Windows {
             pages->setCurrentIndex(i);
             QCoreApplication::processEvents();
         }
-        Dialog = std::make_unique<TfrmKullaniciGir>(&Main, ShownTable(Main), TfrmKullaniciGir::AddUser);
+        Dialog = std::make_unique<TfrmKullaniciGir>(&Main, shownTable(Main), TfrmKullaniciGir::AddUser);
         Dialog->show();
         QCoreApplication::processEvents();
     }
@@ -58,8 +58,8 @@ struct Windows {
         Main.close();
     }
 
-    QList<QWidget*> Forms() { return {&Main, Dialog.get()}; }
-    QWidget* Form(const QString& name)
+    QList<QWidget*> forms() { return {&Main, Dialog.get()}; }
+    QWidget* form(const QString& name)
     {
         return name == QLatin1String("dialog") ? static_cast<QWidget*>(Dialog.get()) : &Main;
     }
@@ -125,9 +125,9 @@ void tst_Accessibility::editBoxIsNamedByItsLabel()
     QFETCH(QString, name);
     QFETCH(bool, readOnly);
     Windows windows;
-    auto* edit = windows.Form(form)->findChild<QLineEdit*>(box);
+    auto* edit = windows.form(form)->findChild<QLineEdit*>(box);
     QVERIFY(edit);
-    QAccessibleInterface* iface = Accessible(edit);
+    QAccessibleInterface* iface = accessible(edit);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::EditableText);
     QCOMPARE(iface->text(QAccessible::Name), name);
@@ -138,10 +138,10 @@ void tst_Accessibility::editBoxIsNamedByItsLabel()
 void tst_Accessibility::noTwoEditBoxesShareAName()
 {
     Windows windows;
-    for (QWidget* form : windows.Forms()) {
+    for (QWidget* form : windows.forms()) {
         QSet<QString> seen;
         for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
-            const QString name = AccessibleName(edit).trimmed();
+            const QString name = accessibleName(edit).trimmed();
             QVERIFY2(!name.isEmpty(), qPrintable(edit->objectName()));
             QVERIFY2(!seen.contains(name), qPrintable(edit->objectName() + QLatin1String(": ") + name));
             seen.insert(name);
@@ -169,7 +169,7 @@ void tst_Accessibility::gridAndNavigatorAreNamed()
     QFETCH(int, role);
     QFETCH(QString, name);
     Windows windows;
-    QAccessibleInterface* iface = Accessible(windows.Main.findChild<QWidget*>(widget));
+    QAccessibleInterface* iface = accessible(windows.Main.findChild<QWidget*>(widget));
     QVERIFY(iface);
     if (role >= 0)
         QCOMPARE(int(iface->role()), role);
@@ -198,7 +198,7 @@ void tst_Accessibility::passwordBoxesExposeNoText()
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), typed);
 
-    QAccessibleInterface* iface = Accessible(edit);
+    QAccessibleInterface* iface = accessible(edit);
     QVERIFY(iface);
     QAccessibleTextInterface* text = iface->textInterface();
     QVERIFY(text);
@@ -225,7 +225,7 @@ void tst_Accessibility::labelsAddNoKeyboardShortcut()
 {
     Windows windows;
     int buddies = 0;
-    for (QWidget* form : windows.Forms()) {
+    for (QWidget* form : windows.forms()) {
         for (QLabel* label : form->findChildren<QLabel*>()) {
             if (!label->buddy())
                 continue;

@@ -25,12 +25,12 @@ struct SeenBox {
     Qt::TextFormat LabelFormat = Qt::AutoText;
     QString LabelText;
 
-    void WatchFor()
+    void watchFor()
     {
         QTimer::singleShot(10, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) {
-                WatchFor();
+                watchFor();
                 return;
             }
             Seen = true;
@@ -54,8 +54,8 @@ class tst_Boxes : public QObject {
 private slots:
     void initTestCase()
     {
-        InstallApplicationStyle();
-        Boxes::SetHandler({}); // the real boxes
+        installApplicationStyle();
+        Boxes::setHandler({}); // the real boxes
     }
 
     void everyBoxShowsItsTextAsPlainText_data()
@@ -69,16 +69,16 @@ private slots:
     {
         QFETCH(int, kind);
         SeenBox seen;
-        seen.WatchFor();
+        seen.watchFor();
         switch (static_cast<Boxes::Kind>(kind)) {
         case Boxes::Kind::Confirmation:
-            Boxes::Confirm(Markup);
+            Boxes::confirm(Markup);
             break;
         case Boxes::Kind::Information:
-            Boxes::Inform(Markup);
+            Boxes::inform(Markup);
             break;
         case Boxes::Kind::Error:
-            Boxes::ShowError(Markup);
+            Boxes::showError(Markup);
             break;
         }
         QVERIFY(seen.Seen);
@@ -90,16 +90,15 @@ private slots:
     // The delete question quotes the user's code, which another program may have stored.
     void deleteQuestionShowsACodeWithMarkupAsTyped()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"<h1>BIG</h1>", "p", "m"}});
-        TfrmAyarMain window(place.SettingsPath());
+        Workplace place({{"<h1>BIG</h1>", "p", "m"}});
+        TfrmAyarMain window(place.settingsPath());
         SeenBox seen;
-        seen.WatchFor();
-        OnItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();
+        seen.watchFor();
+        onItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();
         QVERIFY(seen.Seen);
         QCOMPARE(seen.LabelFormat, Qt::PlainText);
         QCOMPARE(seen.LabelText, QStringLiteral("<h1>BIG</h1> EDI kodunu silmek istiyor musunuz?"));
-        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 1u); // answered "Vazgeç"
+        QCOMPARE(storedUsers(place.Dir / "user.db").size(), 1u); // answered "Vazgeç"
     }
 };
 

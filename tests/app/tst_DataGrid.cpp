@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<UserRow> Codes(int count)
+std::vector<UserRow> codes(int count)
 {
     std::vector<UserRow> rows;
     for (int i = 0; i < count; ++i)
@@ -42,17 +42,17 @@ class ModelSignals {
 public:
     explicit ModelSignals(QAbstractItemModel* model)
     {
-        Watch(model, &QAbstractItemModel::modelReset, "reset");
-        Watch(model, &QAbstractItemModel::headerDataChanged, "header");
-        Watch(model, &QAbstractItemModel::dataChanged, "data");
-        Watch(model, &QAbstractItemModel::rowsInserted, "inserted");
-        Watch(model, &QAbstractItemModel::rowsRemoved, "removed");
-        Watch(model, &QAbstractItemModel::layoutChanged, "layout");
+        watch(model, &QAbstractItemModel::modelReset, "reset");
+        watch(model, &QAbstractItemModel::headerDataChanged, "header");
+        watch(model, &QAbstractItemModel::dataChanged, "data");
+        watch(model, &QAbstractItemModel::rowsInserted, "inserted");
+        watch(model, &QAbstractItemModel::rowsRemoved, "removed");
+        watch(model, &QAbstractItemModel::layoutChanged, "layout");
     }
     QStringList Heard;
 
 private:
-    template <typename Signal> void Watch(QAbstractItemModel* model, Signal signal, const char* name)
+    template <typename Signal> void watch(QAbstractItemModel* model, Signal signal, const char* name)
     {
         QObject::connect(model, signal, model, [this, name] { Heard << QString::fromLatin1(name); });
     }
@@ -61,12 +61,12 @@ private:
 struct Grid {
     explicit Grid(int rows) : Table("TableUser", "user.db")
     {
-        AddUsers(Place.Dir / "user.db", Codes(rows));
+        addUsers(Place.Dir / "user.db", codes(rows));
         View.resize(241, 177);
-        View.SetDataSource(&Source);
-        View.SetColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+        View.setDataSource(&Source);
+        View.setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
     }
-    void Show()
+    void show()
     {
         View.show();
         View.activateWindow();
@@ -75,11 +75,11 @@ struct Grid {
         QCoreApplication::processEvents();
     }
     // The viewport rectangle of a row, in the grid's viewport and in the header's.
-    QRect RowRect(int row) const
+    QRect rowRect(int row) const
     {
         return {0, View.rowViewportPosition(row), View.viewport()->width(), View.rowHeight(row)};
     }
-    QRect HeaderRect(int row) const
+    QRect headerRect(int row) const
     {
         QHeaderView* header = View.verticalHeader();
         return {0, header->sectionViewportPosition(row), header->width(), header->sectionSize(row)};
@@ -96,7 +96,7 @@ struct Grid {
 class tst_DataGrid : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     void openingTellsTheViewOnce_data()
     {
@@ -134,7 +134,7 @@ private slots:
         QFETCH(int, to);
         Grid grid(40);
         grid.Table.Open();
-        grid.Show();
+        grid.show();
         for (int i = 0; i < from; ++i)
             grid.Table.Next();
         QCoreApplication::processEvents();
@@ -147,12 +147,12 @@ private slots:
         QTest::keyClick(&grid.View, static_cast<Qt::Key>(key));
         QCoreApplication::processEvents();
 
-        QCOMPARE(grid.Table.CurrentRow(), std::optional<std::size_t>(to));
+        QCOMPARE(grid.Table.currentRow(), std::optional<std::size_t>(to));
         // The view is told nothing: the move is the selection's, the marks are repainted.
         QCOMPARE(heard.Heard, QStringList());
         QVERIFY(!cells.Painted.isEmpty());
-        QCOMPARE(cells.Painted - grid.RowRect(from) - grid.RowRect(to), QRegion());
-        QCOMPARE(marks.Painted - grid.HeaderRect(from) - grid.HeaderRect(to), QRegion());
+        QCOMPARE(cells.Painted - grid.rowRect(from) - grid.rowRect(to), QRegion());
+        QCOMPARE(marks.Painted - grid.headerRect(from) - grid.headerRect(to), QRegion());
         QVERIFY(!marks.Painted.isEmpty());
     }
 
@@ -194,7 +194,7 @@ private slots:
     {
         Grid grid(600);
         grid.Table.Open();
-        grid.Show();
+        grid.show();
         const int first = grid.View.model()->rowCount();
         QVERIFY(first < 600); // not every key at open
         for (int i = 0; i < 10 && grid.View.model()->rowCount() < 600; ++i) {
@@ -204,14 +204,14 @@ private slots:
         QCOMPARE(grid.View.model()->rowCount(), 600);
         QCOMPARE(grid.View.model()->index(599, 0).data().toString(), QStringLiteral("U1599"));
         QCOMPARE(grid.View.currentIndex().row(), 0); // reading on moves nothing
-        QCOMPARE(grid.Table.CurrentRow(), std::optional<std::size_t>(0));
+        QCOMPARE(grid.Table.currentRow(), std::optional<std::size_t>(0));
     }
 
     void lastReadsEveryRowAndFollows()
     {
         Grid grid(600);
         grid.Table.Open();
-        grid.Show();
+        grid.show();
         grid.Table.Last();
         QCOMPARE(grid.View.model()->rowCount(), 600);
         QCOMPARE(grid.View.currentIndex().row(), 599);

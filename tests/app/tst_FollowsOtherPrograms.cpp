@@ -23,23 +23,24 @@
 
 namespace {
 
-QLineEdit* Box(QWidget& window, const char* name)
+QLineEdit* boxNamed(QWidget& window, const char* name)
 {
-    auto* box = OnItsPage<QLineEdit>(window, QString::fromLatin1(name));
+    auto* box = onItsPage<QLineEdit>(window, QString::fromLatin1(name));
     if (!box)
         qFatal("no box %s", name);
     return box;
 }
 
-QStringList Counters(QWidget& window)
+QStringList counters(QWidget& window)
 {
-    return {Box(window, "EditMessageCounter")->text(), Box(window, "EditOutgoingFileCounter")->text(),
-            Box(window, "EditIncomingFileCounter")->text()};
+    return {boxNamed(window, "EditMessageCounter")->text(),
+            boxNamed(window, "EditOutgoingFileCounter")->text(),
+            boxNamed(window, "EditIncomingFileCounter")->text()};
 }
 
 // The file as the transfer program leaves it: other counters, and other text values that
 // the window must not take over while the operator may be editing them.
-QByteArray FileWithCounters(int message, int outgoing, int incoming, const QString& inbox = "/other/")
+QByteArray fileWithCounters(int message, int outgoing, int incoming, const QString& inbox = "/other/")
 {
     return QStringLiteral("[Settings]\r\nFTPSunucuIp=10.7.7.7\r\nAlinacakDizin=%4\r\n[Message]\r\n"
                           "MessageCounter=%1\r\nSyntaxIdentifier=UNOX\r\nOutgoingFileCounter=%2\r\n"
@@ -52,15 +53,15 @@ QByteArray FileWithCounters(int message, int outgoing, int incoming, const QStri
 }
 
 // Written to a temporary file beside it, then renamed over it: a new file at the path.
-void ReplaceByRename(const QString& path, const QByteArray& bytes)
+void replaceByRename(const QString& path, const QByteArray& bytes)
 {
     const QString temporary = path + QStringLiteral(".writer");
-    SetFileBytes(temporary, bytes);
+    setFileBytes(temporary, bytes);
     QVERIFY(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0);
 }
 
 // Opened, truncated and written again: the same file.
-void RewriteInPlace(const QString& path, const QByteArray& bytes)
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -68,10 +69,10 @@ void RewriteInPlace(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-DataGrid* Grid(QWidget& window) { return OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1")); }
+DataGrid* Grid(QWidget& window) { return onItsPage<DataGrid>(window, QStringLiteral("DBGrid1")); }
 
 // What the grid shows, top to bottom, with the row it marks as current after a "*".
-QStringList GridRows(QWidget& window)
+QStringList gridRows(QWidget& window)
 {
     DataGrid* grid = Grid(window);
     QStringList rows;
@@ -92,12 +93,12 @@ struct BoxAnswers {
     std::function<void()> Meanwhile;
     QStringList Texts;
 
-    void Watch()
+    void watch()
     {
         QTimer::singleShot(10, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) {
-                Watch();
+                watch();
                 return;
             }
             Texts << box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
@@ -105,7 +106,7 @@ struct BoxAnswers {
                 Meanwhile();
             QAbstractButton* answer = box->defaultButton() ? box->defaultButton() : box->buttons().first();
             answer->click();
-            Watch();
+            watch();
         });
     }
 };
@@ -117,7 +118,7 @@ using Users = std::vector<UserRow>;
 class tst_FollowsOtherPrograms : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     // Two writes in a row: after a rename the new file must be watched in turn.
     void counterBoxesFollowTheFileAndEditsStay_data()
@@ -138,27 +139,27 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         Workplace place;
-        SetFileBytes(place.SettingsPath(), FileWithCounters(10000, 101, 101, "/start/"));
+        setFileBytes(place.settingsPath(), fileWithCounters(10000, 101, 101, "/start/"));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         window.show();
-        Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("typed, not saved"));
-        QCOMPARE(Counters(window), (QStringList{"10000", "101", "101"}));
+        boxNamed(window, "EditFTPSunucuIp")->setText(QStringLiteral("typed, not saved"));
+        QCOMPARE(counters(window), (QStringList{"10000", "101", "101"}));
 
         auto write = [&](const QString& how, const QByteArray& bytes) {
             if (how == QLatin1String("rename"))
-                ReplaceByRename(place.SettingsPath(), bytes);
+                replaceByRename(place.settingsPath(), bytes);
             else
-                RewriteInPlace(place.SettingsPath(), bytes);
+                rewriteInPlace(place.settingsPath(), bytes);
         };
-        write(first, FileWithCounters(10001, 102, 101));
-        QTRY_COMPARE(Counters(window), (QStringList{"10001", "102", "101"}));
-        write(second, FileWithCounters(10002, 102, 103));
-        QTRY_COMPARE(Counters(window), (QStringList{"10002", "102", "103"}));
+        write(first, fileWithCounters(10001, 102, 101));
+        QTRY_COMPARE(counters(window), (QStringList{"10001", "102", "101"}));
+        write(second, fileWithCounters(10002, 102, 103));
+        QTRY_COMPARE(counters(window), (QStringList{"10002", "102", "103"}));
 
-        QCOMPARE(Box(window, "EditFTPSunucuIp")->text(), QStringLiteral("typed, not saved"));
-        QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/start/"));
+        QCOMPARE(boxNamed(window, "EditFTPSunucuIp")->text(), QStringLiteral("typed, not saved"));
+        QCOMPARE(boxNamed(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/start/"));
         QVERIFY(boxes.Shown.isEmpty());
     }
 
@@ -166,16 +167,16 @@ private slots:
     void counterBoxesFollowTheFileBeforeTheirPageIsShown()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), FileWithCounters(10000, 101, 101));
+        setFileBytes(place.settingsPath(), fileWithCounters(10000, 101, 101));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
         QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditMessageCounter")));
-        QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::Changed);
-        ReplaceByRename(place.SettingsPath(), FileWithCounters(10001, 102, 103));
+        QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::changed);
+        replaceByRename(place.settingsPath(), fileWithCounters(10001, 102, 103));
         QTRY_VERIFY(followed.count() > 0);
         QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditMessageCounter")));
-        QCOMPARE(Counters(window), (QStringList{"10001", "102", "103"}));
+        QCOMPARE(counters(window), (QStringList{"10001", "102", "103"}));
     }
 
     // A file that goes away is not brought back by following it, and the counters last
@@ -183,19 +184,19 @@ private slots:
     void vanishedFileKeepsTheCountersAndIsNotCreated()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), FileWithCounters(20000, 300, 400));
+        setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        QVERIFY(QFile::remove(place.SettingsPath()));
-        SetFileBytes(place.Path("elsewhere.txt").c_str(), "a neighbour's file");
+        QVERIFY(QFile::remove(place.settingsPath()));
+        setFileBytes(place.path("elsewhere.txt").c_str(), "a neighbour's file");
         QTest::qWait(600);
-        QCOMPARE(Counters(window), (QStringList{"20000", "300", "400"}));
-        QVERIFY(!QFile::exists(place.SettingsPath()));
+        QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
+        QVERIFY(!QFile::exists(place.settingsPath()));
 
         // and it is followed again once it is back
-        ReplaceByRename(place.SettingsPath(), FileWithCounters(20001, 300, 400));
-        QTRY_COMPARE(Counters(window), (QStringList{"20001", "300", "400"}));
+        replaceByRename(place.settingsPath(), fileWithCounters(20001, 300, 400));
+        QTRY_COMPARE(counters(window), (QStringList{"20001", "300", "400"}));
         QVERIFY(boxes.Shown.isEmpty());
     }
 
@@ -203,49 +204,46 @@ private slots:
     // current by its code although its place in the list moved.
     void gridPicksUpAddedAndDeletedRowsAndKeepsTheCurrentRow()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         const auto db = place.Dir / "user.db";
-        AddUsers(db, {{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
-        ShownTable(window).Next();
-        QCOMPARE(GridRows(window), (QStringList{"A", "*C", "E"}));
+        shownTable(window).Next();
+        QCOMPARE(gridRows(window), (QStringList{"A", "*C", "E"}));
 
-        ExecuteSql(db, "INSERT INTO user VALUES ('B', '2', '2'); DELETE FROM user WHERE EDIKODU = 'E'");
-        QTRY_COMPARE(GridRows(window), (QStringList{"A", "B", "*C"}));
-        ExecuteSql(db, "DELETE FROM user WHERE EDIKODU = 'A'");
-        QTRY_COMPARE(GridRows(window), (QStringList{"B", "*C"}));
+        executeSql(db, "INSERT INTO user VALUES ('B', '2', '2'); DELETE FROM user WHERE EDIKODU = 'E'");
+        QTRY_COMPARE(gridRows(window), (QStringList{"A", "B", "*C"}));
+        executeSql(db, "DELETE FROM user WHERE EDIKODU = 'A'");
+        QTRY_COMPARE(gridRows(window), (QStringList{"B", "*C"}));
         QVERIFY(boxes.Shown.isEmpty());
     }
 
     // A pending row keeps the grid as it is until the row is stored or dropped.
     void gridWaitsWhileARowIsPending()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}});
         const auto db = place.Dir / "user.db";
-        AddUsers(db, {{"A", "1", "1"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
-        ShownTable(window).Append();
-        ExecuteSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
+        shownTable(window).Append();
+        executeSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
         QTest::qWait(HeldBackMs);
-        QCOMPARE(GridRows(window), (QStringList{"A", "*"}));
-        QCOMPARE(ShownTable(window).State(), DatasetState::Insert);
+        QCOMPARE(gridRows(window), (QStringList{"A", "*"}));
+        QCOMPARE(shownTable(window).State(), DatasetState::Insert);
 
-        ShownTable(window).Cancel();
-        QTRY_COMPARE(GridRows(window), (QStringList{"*A", "B"}));
+        shownTable(window).Cancel();
+        QTRY_COMPARE(gridRows(window), (QStringList{"*A", "B"}));
     }
 
     // The user dialog holds its row; the other program's row shows once it is stored.
     void gridWaitsWhileTheUserDialogIsOpen()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}});
         const auto db = place.Dir / "user.db";
-        AddUsers(db, {{"A", "1", "1"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
         QStringList whileOpen;
         bool acted = false;
@@ -253,19 +251,19 @@ private slots:
             auto* dialog = qobject_cast<TfrmKullaniciGir*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             acted = true;
-            ExecuteSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
+            executeSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
             QTest::qWait(HeldBackMs);
-            whileOpen = GridRows(window);
+            whileOpen = gridRows(window);
             for (auto [box, text] : {std::pair{"DBEdit1", "Z"}, {"DBEdit2", "p"}, {"DBEdit3", "m"}})
                 QTest::keyClicks(dialog->findChild<DataEdit*>(QString::fromLatin1(box)),
                                  QString::fromLatin1(text));
             dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         });
-        OnItsPage<QPushButton>(window, QStringLiteral("BitBtn3"))->click();
+        onItsPage<QPushButton>(window, QStringLiteral("BitBtn3"))->click();
         QVERIFY(acted);
         QCOMPARE(whileOpen, (QStringList{"A", "*"}));
-        QTRY_COMPARE(GridRows(window), (QStringList{"A", "B", "*Z"}));
-        QCOMPARE(StoredUsers(db).size(), 3u);
+        QTRY_COMPARE(gridRows(window), (QStringList{"A", "B", "*Z"}));
+        QCOMPARE(storedUsers(db).size(), 3u);
     }
 
     // A file that vanished is saved anew with the counters followed last, not those read
@@ -273,17 +271,17 @@ private slots:
     void vanishedFileIsSavedWithTheCountersFollowedLast()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), FileWithCounters(20000, 300, 400));
+        setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
-        RewriteInPlace(place.SettingsPath(), FileWithCounters(20005, 301, 402));
-        QTRY_COMPARE(Counters(window), (QStringList{"20005", "301", "402"}));
-        QVERIFY(QFile::remove(place.SettingsPath()));
+        rewriteInPlace(place.settingsPath(), fileWithCounters(20005, 301, 402));
+        QTRY_COMPARE(counters(window), (QStringList{"20005", "301", "402"}));
+        QVERIFY(QFile::remove(place.settingsPath()));
         boxes.Answers << true;
         window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-        QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
-        const QByteArray saved = FileBytes(place.SettingsPath());
+        QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        const QByteArray saved = fileBytes(place.settingsPath());
         QVERIFY(saved.contains("\r\n[Message]\r\nMessageCounter=20005\r\n"));
         QVERIFY(saved.contains("\r\nOutgoingFileCounter=301\r\nIncomingFileCounter=402\r\n"));
         QVERIFY(saved.contains("\r\nAlinacakDizin=/other/\r\n")); // the boxes, as typed or followed
@@ -294,25 +292,24 @@ private slots:
     // row that would have taken its place.
     void deleteQuestionKeepsTheRowItAsksAbout()
     {
-        Workplace place;
+        Workplace place({{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         const auto db = place.Dir / "user.db";
-        AddUsers(db, {{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
-        ShownTable(window).Next();
+        shownTable(window).Next();
         BoxAnswers answers;
         answers.Meanwhile = [&] {
-            ExecuteSql(db, "DELETE FROM user WHERE EDIKODU = 'C'");
+            executeSql(db, "DELETE FROM user WHERE EDIKODU = 'C'");
             QTest::qWait(HeldBackMs);
         };
-        answers.Watch();
-        OnItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();
+        answers.watch();
+        onItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();
         QCOMPARE(answers.Texts.size(), 2);
         QCOMPARE(answers.Texts[0], QStringLiteral("C EDI kodunu silmek istiyor musunuz?"));
         QCOMPARE(answers.Texts[1],
                  QStringLiteral("TableUser: Row 'C' is no longer in the table; another program deleted it."));
-        QCOMPARE(StoredUsers(db), (Users{{"A", "1", "1"}, {"E", "5", "5"}}));
-        QTRY_COMPARE(GridRows(window), (QStringList{"A", "*E"}));
+        QCOMPARE(storedUsers(db), (Users{{"A", "1", "1"}, {"E", "5", "5"}}));
+        QTRY_COMPARE(gridRows(window), (QStringList{"A", "*E"}));
     }
 };
 

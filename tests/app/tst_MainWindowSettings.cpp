@@ -19,15 +19,15 @@ const QByteArray Fixture = [] {
     return file.readAll();
 }();
 
-QLineEdit* Box(QWidget& window, const char* name)
+QLineEdit* boxNamed(QWidget& window, const char* name)
 {
-    auto* box = OnItsPage<QLineEdit>(window, QString::fromLatin1(name));
+    auto* box = onItsPage<QLineEdit>(window, QString::fromLatin1(name));
     if (!box)
         qFatal("no box %s", name);
     return box;
 }
 
-void Click(QWidget& window, const char* button)
+void click(QWidget& window, const char* button)
 {
     window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
 }
@@ -37,7 +37,7 @@ void Click(QWidget& window, const char* button)
 class tst_MainWindowSettings : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     void fixtureShowsInTheRightBoxes_data()
     {
@@ -81,26 +81,26 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, text);
         Workplace place;
-        SetFileBytes(place.SettingsPath(), Fixture);
+        setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
+        QCOMPARE(boxNamed(window, box.toLatin1().constData())->text(), text);
         QVERIFY(boxes.Shown.isEmpty());
-        QVERIFY(ShownTable(window).Active());
+        QVERIFY(shownTable(window).active());
     }
 
     void firstStartCreatesTheFileAndShowsStartValues()
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        QVERIFY(FileBytes(place.SettingsPath()).startsWith("[Settings]\r\nFTPSunucuIp="));
-        QCOMPARE(Box(window, "EditMessageCounter")->text(), QStringLiteral("10000"));
-        QCOMPARE(Box(window, "EditOutgoingFileCounter")->text(), QStringLiteral("101"));
-        QCOMPARE(Box(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
-        QCOMPARE(Box(window, "EditFTPSunucuPort")->text(), QStringLiteral("21"));
+        QVERIFY(fileBytes(place.settingsPath()).startsWith("[Settings]\r\nFTPSunucuIp="));
+        QCOMPARE(boxNamed(window, "EditMessageCounter")->text(), QStringLiteral("10000"));
+        QCOMPARE(boxNamed(window, "EditOutgoingFileCounter")->text(), QStringLiteral("101"));
+        QCOMPARE(boxNamed(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
+        QCOMPARE(boxNamed(window, "EditFTPSunucuPort")->text(), QStringLiteral("21"));
     }
 
     // The transfer program advances a counter while the window is open; saving
@@ -108,25 +108,25 @@ private slots:
     void saveWritesTheThirteenKeysAndLeavesCounters()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), Fixture);
+        setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         QByteArray advanced =
-            FileBytes(place.SettingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
-        SetFileBytes(place.SettingsPath(), advanced);
-        Box(window, "EditFTPSunucuIp_GW2")->setText(QStringLiteral("172.16.0.2"));
-        Box(window, "EditTCGBAlinacakDosya")->setText(QStringLiteral(" /gelen/ş "));
-        Box(window, "EditControllingAgency")->setText(QStringLiteral("UN/ECE"));
-        Box(window, "EditMessageCounter")->setText(QStringLiteral("1")); // read-only box, never read
+            fileBytes(place.settingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
+        setFileBytes(place.settingsPath(), advanced);
+        boxNamed(window, "EditFTPSunucuIp_GW2")->setText(QStringLiteral("172.16.0.2"));
+        boxNamed(window, "EditTCGBAlinacakDosya")->setText(QStringLiteral(" /gelen/ş "));
+        boxNamed(window, "EditControllingAgency")->setText(QStringLiteral("UN/ECE"));
+        boxNamed(window, "EditMessageCounter")->setText(QStringLiteral("1")); // read-only box, never read
         boxes.Answers << true;
-        Click(window, "BitBtn1");
+        click(window, "BitBtn1");
 
         QByteArray expected = advanced;
         expected.replace("FTPSunucuIp_GW2=10.1.1.2", "FTPSunucuIp_GW2=172.16.0.2")
             .replace("AlinacakDizin=/gelen/CUSRES", "AlinacakDizin=\" /gelen/\xfe \"")
             .replace("ControllingAgency=UN\r\n", "ControllingAgency=UN/ECE\r\n");
-        QCOMPARE(FileBytes(place.SettingsPath()), expected);
+        QCOMPARE(fileBytes(place.settingsPath()), expected);
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Confirmation);
         QCOMPARE(boxes.Shown[0].title, QStringLiteral("Onay"));
@@ -138,59 +138,59 @@ private slots:
     void vazgecLeavesTheFileByteIdentical()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), Fixture);
+        setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("1.2.3.4"));
+        boxNamed(window, "EditFTPSunucuIp")->setText(QStringLiteral("1.2.3.4"));
         boxes.Answers << false;
-        Click(window, "BitBtn1");
-        QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
+        click(window, "BitBtn1");
+        QCOMPARE(fileBytes(place.settingsPath()), Fixture);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
     }
 
     // Start values for the counters would hand the transfer program numbers it already used.
     void fileDeletedWhileOpenIsRecreatedWithTheCountersShown()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), Fixture);
+        setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        QFile::remove(place.SettingsPath());
+        QFile::remove(place.settingsPath());
         boxes.Answers << true;
-        Click(window, "BitBtn1");
-        QByteArray saved = FileBytes(place.SettingsPath());
+        click(window, "BitBtn1");
+        QByteArray saved = fileBytes(place.settingsPath());
         QVERIFY(saved.startsWith("[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n"));
         QVERIFY(saved.contains("\r\nFTPSunucuIp_GW4=10.1.1.4\r\n"));
         QVERIFY(saved.contains("\r\nGonderilecekDizin=/g\xf6nderilen/\xdd\xfe\r\n"));
         QVERIFY(saved.contains("\r\n[Message]\r\nMessageCounter=-5\r\n"));
         QVERIFY(saved.contains("\r\nOutgoingFileCounter=31\r\nIncomingFileCounter=77\r\n"));
-        QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
     }
 
     void readOnlyFileIsReportedAndEditsStay()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), Fixture);
+        setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        chmod(place.SettingsPath().toLocal8Bit().constData(), 0444);
-        Box(window, "EditFTPSunucuIp_GW5")->setText(QStringLiteral("10.9.9.9"));
+        chmod(place.settingsPath().toLocal8Bit().constData(), 0444);
+        boxNamed(window, "EditFTPSunucuIp_GW5")->setText(QStringLiteral("10.9.9.9"));
         boxes.Answers << true;
-        Click(window, "BitBtn1");
+        click(window, "BitBtn1");
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
         QCOMPARE(boxes.Shown[1].text,
-                 QStringLiteral("Unable to write to %1: The file is read-only.").arg(place.SettingsPath()));
-        QCOMPARE(Box(window, "EditFTPSunucuIp_GW5")->text(), QStringLiteral("10.9.9.9"));
-        QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
+                 QStringLiteral("Unable to write to %1: The file is read-only.").arg(place.settingsPath()));
+        QCOMPARE(boxNamed(window, "EditFTPSunucuIp_GW5")->text(), QStringLiteral("10.9.9.9"));
+        QCOMPARE(fileBytes(place.settingsPath()), Fixture);
         // The operator makes the file writable and tries again.
-        chmod(place.SettingsPath().toLocal8Bit().constData(), 0644);
+        chmod(place.settingsPath().toLocal8Bit().constData(), 0644);
         boxes.Answers << true;
-        Click(window, "BitBtn1");
-        QVERIFY(FileBytes(place.SettingsPath()).contains("FTPSunucuIp_GW5=10.9.9.9\r\n"));
+        click(window, "BitBtn1");
+        QVERIFY(fileBytes(place.settingsPath()).contains("FTPSunucuIp_GW5=10.9.9.9\r\n"));
     }
 
     void emptiedAddressSavesEmptyAndReadsBackEmpty()
@@ -198,15 +198,15 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         {
-            TfrmAyarMain window(place.SettingsPath());
+            TfrmAyarMain window(place.settingsPath());
             CheckedGrid checkedGrid(window);
-            Box(window, "EditFTPSunucuIp_GW3")->clear();
+            boxNamed(window, "EditFTPSunucuIp_GW3")->clear();
             boxes.Answers << true;
-            Click(window, "BitBtn1");
+            click(window, "BitBtn1");
         }
-        QVERIFY(FileBytes(place.SettingsPath()).contains("\r\nFTPSunucuIp_GW3=\r\n"));
-        TfrmAyarMain again(place.SettingsPath());
-        QCOMPARE(Box(again, "EditFTPSunucuIp_GW3")->text(), QString());
+        QVERIFY(fileBytes(place.settingsPath()).contains("\r\nFTPSunucuIp_GW3=\r\n"));
+        TfrmAyarMain again(place.settingsPath());
+        QCOMPARE(boxNamed(again, "EditFTPSunucuIp_GW3")->text(), QString());
     }
 
     void textTheFileCannotHoldIsRefusedNamingTheBox_data()
@@ -238,20 +238,20 @@ private slots:
         QFETCH(QString, named);
         QFETCH(QString, reason);
         Workplace place;
-        SetFileBytes(place.SettingsPath(), Fixture);
+        setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        Box(window, "EditFTPSunucuIp")->setText(QStringLiteral("10.7.7.7"));
-        Box(window, box.toLatin1().constData())->setText(text);
+        boxNamed(window, "EditFTPSunucuIp")->setText(QStringLiteral("10.7.7.7"));
+        boxNamed(window, box.toLatin1().constData())->setText(text);
         boxes.Answers << true;
-        Click(window, "BitBtn1");
+        click(window, "BitBtn1");
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
         QVERIFY2(boxes.Shown[1].text.contains(named), qPrintable(boxes.Shown[1].text));
         QVERIFY2(boxes.Shown[1].text.contains(reason), qPrintable(boxes.Shown[1].text));
-        QCOMPARE(FileBytes(place.SettingsPath()), Fixture);
-        QCOMPARE(Box(window, box.toLatin1().constData())->text(), text);
+        QCOMPARE(fileBytes(place.settingsPath()), Fixture);
+        QCOMPARE(boxNamed(window, box.toLatin1().constData())->text(), text);
     }
 
     // A NUL byte that a hand edit left in the file shows as nothing in its box; saving
@@ -259,17 +259,17 @@ private slots:
     void nulFromTheFileIsNamedAtSave()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(),
+        setFileBytes(place.settingsPath(),
                      QByteArray(Fixture).replace("FTPSunucuPort=2121", QByteArray("FTPSunucuPort=21\0"
                                                                                   "21",
                                                                                   19)));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        QCOMPARE(Box(window, "EditFTPSunucuPort")->text(),
+        QCOMPARE(boxNamed(window, "EditFTPSunucuPort")->text(),
                  QStringLiteral("21") + QChar(0) + QStringLiteral("21"));
         boxes.Answers << true;
-        Click(window, "BitBtn1");
+        click(window, "BitBtn1");
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].text,
                  QStringLiteral("The box \"Port\" holds a NUL character (U+0000) at position "
@@ -286,16 +286,16 @@ private slots:
         for (int i = 0; i < 2047; ++i)
             longest += QStringLiteral("aşİ9")[i % 4];
         {
-            TfrmAyarMain window(place.SettingsPath());
+            TfrmAyarMain window(place.settingsPath());
             CheckedGrid checkedGrid(window);
-            Box(window, "EditTCGBAlinacakDosya")->setText(longest + QStringLiteral("x"));
-            QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), longest);
+            boxNamed(window, "EditTCGBAlinacakDosya")->setText(longest + QStringLiteral("x"));
+            QCOMPARE(boxNamed(window, "EditTCGBAlinacakDosya")->text(), longest);
             boxes.Answers << true;
-            Click(window, "BitBtn1");
-            QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+            click(window, "BitBtn1");
+            QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
         }
-        TfrmAyarMain again(place.SettingsPath());
-        QCOMPARE(Box(again, "EditTCGBAlinacakDosya")->text(), longest);
+        TfrmAyarMain again(place.settingsPath());
+        QCOMPARE(boxNamed(again, "EditTCGBAlinacakDosya")->text(), longest);
     }
 
     // A name that is no readable file: the window opens with the start values and the
@@ -314,25 +314,25 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         Workplace place;
-        const QByteArray path = QFile::encodeName(place.SettingsPath());
+        const QByteArray path = QFile::encodeName(place.settingsPath());
         QCOMPARE(kind == QStringLiteral("fifo") ? mkfifo(path.constData(), 0600)
                                                 : mkdir(path.constData(), 0700),
                  0);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("The settings file %1 is not used: %2. Its entries read "
                                             "as their start values, and saving is refused.")
-                                 .arg(place.SettingsPath(), reason)});
-        QCOMPARE(Box(window, "EditSyntaxIdentifier")->text(), QStringLiteral("UNOB"));
-        QCOMPARE(Box(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
-        QVERIFY(ShownTable(window).Active());
+                                 .arg(place.settingsPath(), reason)});
+        QCOMPARE(boxNamed(window, "EditSyntaxIdentifier")->text(), QStringLiteral("UNOB"));
+        QCOMPARE(boxNamed(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
+        QVERIFY(shownTable(window).active());
 
         boxes.Answers << true;
-        Click(window, "BitBtn1");
-        QCOMPARE(boxes.Texts().last(),
-                 QStringLiteral("Unable to write to %1: %2.").arg(place.SettingsPath(), reason));
+        click(window, "BitBtn1");
+        QCOMPARE(boxes.texts().last(),
+                 QStringLiteral("Unable to write to %1: %2.").arg(place.settingsPath(), reason));
         struct stat st {};
         QCOMPARE(stat(path.constData(), &st), 0);
         QVERIFY(kind == QStringLiteral("fifo") ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
@@ -343,24 +343,24 @@ private slots:
     void utf8FileIsReadAndSavedAsUtf8()
     {
         Workplace place;
-        SetFileBytes(place.SettingsPath(), QStringLiteral("\uFEFF[Settings]\r\nAlinacakDizin=/gelen/İş\r\n"
+        setFileBytes(place.settingsPath(), QStringLiteral("\uFEFF[Settings]\r\nAlinacakDizin=/gelen/İş\r\n"
                                                           "FTPSunucuIp_GW3=10.0.0.Ж\r\n")
                                                .toUtf8());
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
-        QCOMPARE(Box(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/gelen/İş"));
-        QCOMPARE(Box(window, "EditFTPSunucuIp_GW3")->text(), QStringLiteral("10.0.0.?"));
-        QCOMPARE(boxes.Texts(),
+        TfrmAyarMain window(place.settingsPath());
+        QCOMPARE(boxNamed(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/gelen/İş"));
+        QCOMPARE(boxNamed(window, "EditFTPSunucuIp_GW3")->text(), QStringLiteral("10.0.0.?"));
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("The value of FTPSunucuIp_GW3 holds the character \"Ж\" "
                                             "(U+0416), which the Turkish code page (Windows-1254) "
                                             "lacks; such a character reads as a question mark.")});
-        QVERIFY(ShownTable(window).Active());
+        QVERIFY(shownTable(window).active());
 
-        Box(window, "EditFTPSunucuIp_GW3")->setText(QStringLiteral("10.0.0.3"));
-        Box(window, "EditFTPSunucudakiAdi")->setText(QStringLiteral("/gönderilen/Ğ"));
+        boxNamed(window, "EditFTPSunucuIp_GW3")->setText(QStringLiteral("10.0.0.3"));
+        boxNamed(window, "EditFTPSunucudakiAdi")->setText(QStringLiteral("/gönderilen/Ğ"));
         boxes.Answers << true;
-        Click(window, "BitBtn1");
-        const QByteArray bytes = FileBytes(place.SettingsPath());
+        click(window, "BitBtn1");
+        const QByteArray bytes = fileBytes(place.settingsPath());
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF[Settings]\r\n"));
         const QString saved = QString::fromUtf8(bytes.mid(3));
         QVERIFY2(saved.startsWith(
@@ -375,34 +375,34 @@ private slots:
     void startUpSettingsErrorLeavesTheBoxesEmptyAndOpensTheTable()
     {
         Workplace place;
-        const QString path = QString::fromStdString(place.Path("no-such-directory/VelnorSet.ini"));
+        const QString path = QString::fromStdString(place.path("no-such-directory/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(path);
         CheckedGrid checkedGrid(window);
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Unable to write to %1: Cannot create a file in the "
                                             "folder %2: No such file or directory.")
-                                 .arg(path, QString::fromStdString(place.Path("no-such-directory")))});
-        QCOMPARE(Box(window, "EditFTPSunucuIp")->text(), QString());
-        QCOMPARE(Box(window, "EditMessageCounter")->text(), QString());
-        QVERIFY(ShownTable(window).Active());
+                                 .arg(path, QString::fromStdString(place.path("no-such-directory")))});
+        QCOMPARE(boxNamed(window, "EditFTPSunucuIp")->text(), QString());
+        QCOMPARE(boxNamed(window, "EditMessageCounter")->text(), QString());
+        QVERIFY(shownTable(window).active());
     }
 
     void enterAsksToSaveAndEscCloses()
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QLineEdit* box = Box(window, "EditTCGBAlinacakDosya");
+        QLineEdit* box = boxNamed(window, "EditTCGBAlinacakDosya");
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Bilgiler kaydedilsin mi?")});
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
-        QVERIFY(!ShownTable(window).Active());
+        QVERIFY(!shownTable(window).active());
     }
 
     // Pages are made when first shown; Save still writes what every page holds, as if
@@ -412,10 +412,10 @@ private slots:
         QByteArray saved[2];
         for (bool visitEveryPage : {false, true}) {
             Workplace place;
-            SetFileBytes(place.SettingsPath(), Fixture);
+            setFileBytes(place.settingsPath(), Fixture);
             BoxRecorder boxes;
             boxes.Answers = {true};
-            TfrmAyarMain window(place.SettingsPath());
+            TfrmAyarMain window(place.settingsPath());
             window.show();
             auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
             if (visitEveryPage)
@@ -424,9 +424,9 @@ private slots:
             else
                 QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditSyntaxIdentifier")));
             window.findChild<QLineEdit*>(QStringLiteral("EditTCGBAlinacakDosya"))->setText("/in/");
-            Click(window, "BitBtn1");
-            QCOMPARE(boxes.Texts(), (QStringList{"Bilgiler kaydedilsin mi?", "Bilgiler kaydedildi..."}));
-            saved[visitEveryPage] = FileBytes(place.SettingsPath());
+            click(window, "BitBtn1");
+            QCOMPARE(boxes.texts(), (QStringList{"Bilgiler kaydedilsin mi?", "Bilgiler kaydedildi..."}));
+            saved[visitEveryPage] = fileBytes(place.settingsPath());
         }
         QCOMPARE(saved[false], saved[true]);
         QVERIFY(saved[false].contains("AlinacakDizin=/in/"));
@@ -454,7 +454,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         qApp->installEventFilter(&changes);
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
         auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         for (int page = 0; page < pages->count(); ++page)
@@ -493,7 +493,7 @@ private slots:
         QFETCH(QStringList, order);
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));

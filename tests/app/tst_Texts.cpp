@@ -39,7 +39,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(WithFullStop(text), shown);
+        QCOMPARE(withFullStop(text), shown);
     }
 
     void title_data()
@@ -61,7 +61,7 @@ private slots:
     {
         QFETCH(QString, executable);
         QFETCH(QString, title);
-        QCOMPARE(TitleFromExecutableName(executable), title);
+        QCOMPARE(titleFromExecutableName(executable), title);
     }
 };
 

@@ -20,18 +20,18 @@ struct ParadoxSite {
     explicit ParadoxSite(const std::vector<std::string>& codes)
     {
         std::filesystem::remove(place.Dir / "user.db");
-        PxTableSpec layout(UserFields(), {});
+        PxTableSpec layout(userFields(), {});
         for (const std::string& code : codes)
             layout.Rows.push_back({code, std::string("ftp\xFE"), std::string("m")});
-        WriteParadoxTable(place.Dir / "user.db", layout);
-        Original = ::FileBytes(place.Dir / "user.db");
+        writeParadoxTable(place.Dir / "user.db", layout);
+        Original = ::fileBytes(place.Dir / "user.db");
     }
-    std::string Bytes(const std::string& name) const { return ::FileBytes(place.Dir / name); }
+    std::string Bytes(const std::string& name) const { return ::fileBytes(place.Dir / name); }
     // The user table's files; the settings file the window makes is not counted.
-    std::set<std::string> UserFiles() const
+    std::set<std::string> userFiles() const
     {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(place.Dir.Path()))
+        for (const auto& entry : std::filesystem::directory_iterator(place.Dir.path()))
             if (entry.path().filename().string().starts_with("user"))
                 names.insert(entry.path().filename().string());
         return names;
@@ -41,9 +41,9 @@ struct ParadoxSite {
     std::string Original;
 };
 
-QStringList GridCodes(TfrmAyarMain& window)
+QStringList gridCodes(TfrmAyarMain& window)
 {
-    auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
+    auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
     QStringList codes;
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         codes << grid->model()->index(row, 0).data().toString();
@@ -64,7 +64,7 @@ private slots:
         BoxRecorder boxes;
         boxes.Answers << true;
 
-        TfrmAyarMain window(site.place.SettingsPath());
+        TfrmAyarMain window(site.place.settingsPath());
         CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
@@ -73,11 +73,11 @@ private slots:
         QCOMPARE(boxes.Shown[0].text, Question);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Information);
         QCOMPARE(boxes.Shown[1].text, QStringLiteral("3 kullanıcı aktarıldı."));
-        QVERIFY(ShownTable(window).Active());
-        QCOMPARE(GridCodes(window), (QStringList{"TR01", "TR02",
+        QVERIFY(shownTable(window).active());
+        QCOMPARE(gridCodes(window), (QStringList{"TR01", "TR02",
                                                  "\xC3\x87"
                                                  "AY"}));
-        QCOMPARE(ShownTable(window).FieldAsString("EDISIFRESI"), std::string("ftpş"));
+        QCOMPARE(shownTable(window).FieldAsString("EDISIFRESI"), std::string("ftpş"));
         QCOMPARE(site.Bytes("user.db.paradox"), site.Original);
     }
 
@@ -87,14 +87,14 @@ private slots:
         BoxRecorder boxes;
         boxes.Answers << false;
 
-        TfrmAyarMain window(site.place.SettingsPath());
+        TfrmAyarMain window(site.place.settingsPath());
         CheckedGrid checkedGrid(window);
 
-        QCOMPARE(boxes.Texts(), QStringList{Question});
-        QVERIFY(!ShownTable(window).Active());
-        QVERIFY(GridCodes(window).isEmpty());
+        QCOMPARE(boxes.texts(), QStringList{Question});
+        QVERIFY(!shownTable(window).active());
+        QVERIFY(gridCodes(window).isEmpty());
         QCOMPARE(site.Bytes("user.db"), site.Original);
-        QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
+        QCOMPARE(site.userFiles(), (std::set<std::string>{"user.db"}));
     }
 
     void aFailedConversionSaysWhyAndLeavesTheTableAsItWas()
@@ -103,7 +103,7 @@ private slots:
         BoxRecorder boxes;
         boxes.Answers << true;
 
-        TfrmAyarMain window(site.place.SettingsPath());
+        TfrmAyarMain window(site.place.settingsPath());
         CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
@@ -111,22 +111,21 @@ private slots:
         QCOMPARE(
             boxes.Shown[1].text,
             QStringLiteral("user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"TR01\" (kayıt 1, 3)."));
-        QVERIFY(!ShownTable(window).Active());
+        QVERIFY(!shownTable(window).active());
         QCOMPARE(site.Bytes("user.db"), site.Original);
-        QCOMPARE(site.UserFiles(), (std::set<std::string>{"user.db"}));
+        QCOMPARE(site.userFiles(), (std::set<std::string>{"user.db"}));
     }
 
     void anSqliteTableOpensWithoutAnyQuestion()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
 
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
 
         QVERIFY(boxes.Shown.isEmpty());
-        QCOMPARE(GridCodes(window), QStringList{"A"});
+        QCOMPARE(gridCodes(window), QStringList{"A"});
     }
 };
 

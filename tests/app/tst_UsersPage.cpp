@@ -18,13 +18,13 @@
 
 namespace {
 
-QPushButton* Button(QWidget& window, const char* name)
+QPushButton* buttonNamed(QWidget& window, const char* name)
 {
     return window.findChild<QPushButton*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)
-               ?: OnItsPage<QPushButton>(window, QString::fromLatin1(name));
+               ?: onItsPage<QPushButton>(window, QString::fromLatin1(name));
 }
 
-DataEdit* Edit(QWidget& dialog, const char* name)
+DataEdit* editNamed(QWidget& dialog, const char* name)
 {
     return dialog.findChild<DataEdit*>(QString::fromLatin1(name));
 }
@@ -35,42 +35,42 @@ struct DialogSession {
     std::function<void(TfrmKullaniciGir&)> Steps;
     bool Acted = false;
 
-    void Run(const std::function<void()>& open)
+    void run(const std::function<void()>& open)
     {
-        QTimer::singleShot(0, [this] { Act(); });
+        QTimer::singleShot(0, [this] { act(); });
         open();
     }
-    void Act()
+    void act()
     {
         auto* dialog = qobject_cast<TfrmKullaniciGir*>(QApplication::activeModalWidget());
         if (!dialog) {
-            QTimer::singleShot(10, [this] { Act(); });
+            QTimer::singleShot(10, [this] { act(); });
             return;
         }
         Acted = true;
         Steps(*dialog);
         // Whatever the steps left open is closed through "&Kapat", so the test never hangs.
         if (dialog->isVisible())
-            Button(*dialog, "BitBtn2")->click();
+            buttonNamed(*dialog, "BitBtn2")->click();
     }
 };
 
-void TypeInto(TfrmKullaniciGir& dialog, const char* box, const QString& text)
+void typeInto(TfrmKullaniciGir& dialog, const char* box, const QString& text)
 {
-    DataEdit* edit = Edit(dialog, box);
+    DataEdit* edit = editNamed(dialog, box);
     edit->setFocus();
     // keyClicks knows ASCII only; Turkish letters go as key events carrying their text.
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void FillAndSave(TfrmKullaniciGir& dialog, const QString& code, const QString& ftp, const QString& message)
+void fillAndSave(TfrmKullaniciGir& dialog, const QString& code, const QString& ftp, const QString& message)
 {
     for (auto [box, text] : {std::pair{"DBEdit1", code}, {"DBEdit2", ftp}, {"DBEdit3", message}}) {
-        Edit(dialog, box)->selectAll();
-        TypeInto(dialog, box, text);
+        editNamed(dialog, box)->selectAll();
+        typeInto(dialog, box, text);
     }
-    Button(dialog, "BitBtn1")->click();
+    buttonNamed(dialog, "BitBtn1")->click();
 }
 
 using Users = std::vector<UserRow>;
@@ -80,64 +80,63 @@ using Users = std::vector<UserRow>;
 class tst_UsersPage : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallApplicationStyle(); }
+    void initTestCase() { installApplicationStyle(); }
 
     void addEditAndDeleteThroughTheButtons()
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         const auto db = place.Dir / "user.db";
 
         DialogSession add{[](TfrmKullaniciGir& d) {
             QCOMPARE(d.purpose(), TfrmKullaniciGir::AddUser);
-            FillAndSave(d, "TR0001", "ftp-şifre", "msg");
+            fillAndSave(d, "TR0001", "ftp-şifre", "msg");
         }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
         QVERIFY(add.Acted);
-        QCOMPARE(StoredUsers(db), (Users{{"TR0001", "ftp-şifre", "msg"}}));
+        QCOMPARE(storedUsers(db), (Users{{"TR0001", "ftp-şifre", "msg"}}));
 
         DialogSession edit{[](TfrmKullaniciGir& d) {
             QCOMPARE(d.purpose(), TfrmKullaniciGir::EditUser);
-            QCOMPARE(Edit(d, "DBEdit1")->text(), QStringLiteral("TR0001"));
-            Edit(d, "DBEdit2")->selectAll();
-            TypeInto(d, "DBEdit2", "yeni");
-            Button(d, "BitBtn1")->click();
+            QCOMPARE(editNamed(d, "DBEdit1")->text(), QStringLiteral("TR0001"));
+            editNamed(d, "DBEdit2")->selectAll();
+            typeInto(d, "DBEdit2", "yeni");
+            buttonNamed(d, "BitBtn1")->click();
         }};
-        edit.Run([&] { Button(window, "BitBtn4")->click(); });
-        QCOMPARE(StoredUsers(db), (Users{{"TR0001", "yeni", "msg"}}));
+        edit.run([&] { buttonNamed(window, "BitBtn4")->click(); });
+        QCOMPARE(storedUsers(db), (Users{{"TR0001", "yeni", "msg"}}));
 
         boxes.Answers << false;
-        Button(window, "BitBtn5")->click();
-        QCOMPARE(StoredUsers(db).size(), 1u);
+        buttonNamed(window, "BitBtn5")->click();
+        QCOMPARE(storedUsers(db).size(), 1u);
         boxes.Answers << true;
-        Button(window, "BitBtn5")->click();
-        QVERIFY(StoredUsers(db).empty());
-        QCOMPARE(boxes.Texts(), (QStringList{QStringLiteral("TR0001 EDI kodunu silmek istiyor musunuz?"),
+        buttonNamed(window, "BitBtn5")->click();
+        QVERIFY(storedUsers(db).empty());
+        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("TR0001 EDI kodunu silmek istiyor musunuz?"),
                                              QStringLiteral("TR0001 EDI kodunu silmek istiyor musunuz?")}));
         QCOMPARE(boxes.Shown[0].title, QStringLiteral("Onay"));
     }
 
     void newUserStaysCurrentAtItsPlaceInKeyOrder()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"C", "3", "3"}});
+        Workplace place({{"A", "1", "1"}, {"C", "3", "3"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
+        auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         DialogSession add{[&](TfrmKullaniciGir& d) {
             // pending: shown as a new last row
             QCOMPARE(grid->model()->rowCount(), 3);
             QCOMPARE(grid->currentIndex().row(), 2);
-            FillAndSave(d, "B", "2", "2");
+            fillAndSave(d, "B", "2", "2");
         }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("B"));
         QCOMPARE(grid->currentIndex().row(), 1);
-        QCOMPARE(ShownTable(window).FieldAsString("EDIKODU"), std::string("B"));
+        QCOMPARE(shownTable(window).FieldAsString("EDIKODU"), std::string("B"));
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("EDI Kodu"));
         QCOMPARE(grid->columnWidth(0), 190);
     }
@@ -179,63 +178,63 @@ private slots:
         Users users;
         for (int i = 0; i < rows; ++i)
             users.push_back({"U" + std::to_string(i), "p", "m"});
-        AddUsers(place.Dir / "user.db", users);
+        addUsers(place.Dir / "user.db", users);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        auto* nav = OnItsPage<DataNavigator>(window, QStringLiteral("DBNavigator1"));
+        auto* nav = onItsPage<DataNavigator>(window, QStringLiteral("DBNavigator1"));
         const QString order = QStringLiteral("FPNL");
         for (QChar step : walk) {
             if (step == QLatin1Char('C'))
-                ShownTable(window).Close();
+                shownTable(window).Close();
             else
-                nav->ButtonAt(static_cast<DataNavigator::Button>(order.indexOf(step)))->click();
+                nav->buttonAt(static_cast<DataNavigator::Button>(order.indexOf(step)))->click();
         }
         QString enabled;
         for (int b = 0; b < 4; ++b)
-            enabled += nav->ButtonAt(static_cast<DataNavigator::Button>(b))->isEnabled() ? '1' : '0';
+            enabled += nav->buttonAt(static_cast<DataNavigator::Button>(b))->isEnabled() ? '1' : '0';
         QCOMPARE(enabled, expected);
         QVERIFY(boxes.Shown.isEmpty());
-        QCOMPARE(nav->ButtonAt(DataNavigator::First)->toolTip(), QStringLiteral("İlk kayıt"));
-        QCOMPARE(nav->ButtonAt(DataNavigator::Last)->toolTip(), QStringLiteral("Son kayıt"));
+        QCOMPARE(nav->buttonAt(DataNavigator::First)->toolTip(), QStringLiteral("İlk kayıt"));
+        QCOMPARE(nav->buttonAt(DataNavigator::Last)->toolTip(), QStringLiteral("Son kayıt"));
     }
 
     void missingTableLeavesTheRestOfTheWindowWorking()
     {
         Workplace place;
-        QFile::remove(QString::fromStdString(place.Path("user.db")));
+        QFile::remove(QString::fromStdString(place.path("user.db")));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("unable to open database file.")});
-        QVERIFY(!QFile::exists(QString::fromStdString(place.Path("user.db"))));
-        QVERIFY(QFile::exists(place.SettingsPath()));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("unable to open database file.")});
+        QVERIFY(!QFile::exists(QString::fromStdString(place.path("user.db"))));
+        QVERIFY(QFile::exists(place.settingsPath()));
 
         boxes.Shown.clear();
         DialogSession add{[&](TfrmKullaniciGir& d) {
-            QCOMPARE(Edit(d, "DBEdit1")->text(), QString());
-            QVERIFY(Edit(d, "DBEdit1")->isReadOnly());
-            Button(d, "BitBtn1")->click();
+            QCOMPARE(editNamed(d, "DBEdit1")->text(), QString());
+            QVERIFY(editNamed(d, "DBEdit1")->isReadOnly());
+            buttonNamed(d, "BitBtn1")->click();
             QVERIFY(d.isVisible()); // a refused store leaves the dialog open
-            Button(d, "BitBtn2")->click();
+            buttonNamed(d, "BitBtn2")->click();
             QVERIFY(!d.isVisible());
         }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
         QVERIFY(add.Acted);
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  (QStringList{QStringLiteral("TableUser: Cannot perform this operation on a closed dataset."),
                               QStringLiteral("TableUser: Dataset not in edit or insert mode.")}));
 
         boxes.Shown.clear();
         DialogSession edit{[](TfrmKullaniciGir&) {}};
-        edit.Run([&] { Button(window, "BitBtn4")->click(); });
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral(
+        edit.run([&] { buttonNamed(window, "BitBtn4")->click(); });
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
                                     "TableUser: Cannot perform this operation on a closed dataset.")});
 
         boxes.Shown.clear();
         boxes.Answers << true;
-        Button(window, "BitBtn5")->click();
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("TableUser: Field 'EDIKODU' not found.")});
+        buttonNamed(window, "BitBtn5")->click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("TableUser: Field 'EDIKODU' not found.")});
         QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Error);
     }
 
@@ -243,12 +242,12 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         boxes.Answers << true;
-        Button(window, "BitBtn5")->click();
+        buttonNamed(window, "BitBtn5")->click();
         QCOMPARE(
-            boxes.Texts(),
+            boxes.texts(),
             (QStringList{QStringLiteral(" EDI kodunu silmek istiyor musunuz?"),
                          QStringLiteral("TableUser: Cannot perform this operation on an empty dataset.")}));
     }
@@ -285,51 +284,50 @@ private slots:
         QFETCH(QString, focused);
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         window.show();
         QString focusAfter;
         bool stillOpen = false;
         DatasetState state = DatasetState::Closed;
         DialogSession add{[&](TfrmKullaniciGir& d) {
-            TypeInto(d, "DBEdit1", code);
-            TypeInto(d, "DBEdit2", ftp);
-            TypeInto(d, "DBEdit3", message);
+            typeInto(d, "DBEdit1", code);
+            typeInto(d, "DBEdit2", ftp);
+            typeInto(d, "DBEdit3", message);
             // away from the box that will be named
-            Edit(d, focused == QLatin1String("DBEdit1") ? "DBEdit3" : "DBEdit1")->setFocus();
-            Button(d, "BitBtn1")->click();
+            editNamed(d, focused == QLatin1String("DBEdit1") ? "DBEdit3" : "DBEdit1")->setFocus();
+            buttonNamed(d, "BitBtn1")->click();
             stillOpen = d.isVisible();
-            state = ShownTable(window).State();
+            state = shownTable(window).State();
             focusAfter = d.focusWidget() ? d.focusWidget()->objectName() : QString();
         }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
-        QCOMPARE(boxes.Texts(), QStringList{error});
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
+        QCOMPARE(boxes.texts(), QStringList{error});
         QVERIFY(stillOpen);
         QCOMPARE(state, DatasetState::Insert);
         QCOMPARE(focusAfter, focused);
-        QVERIFY(StoredUsers(place.Dir / "user.db").empty());
+        QVERIFY(storedUsers(place.Dir / "user.db").empty());
     }
 
     void duplicateCodeIsRefusedAndTheRowStaysPending()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"TR1", "a", "b"}});
+        Workplace place({{"TR1", "a", "b"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         DatasetState state = DatasetState::Closed;
         QString typed;
         DialogSession add{[&](TfrmKullaniciGir& d) {
-            FillAndSave(d, "TR1", "x", "y");
-            state = ShownTable(window).State();
-            typed = Edit(d, "DBEdit2")->text();
+            fillAndSave(d, "TR1", "x", "y");
+            state = shownTable(window).State();
+            typed = editNamed(d, "DBEdit2")->text();
         }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("UNIQUE constraint failed: user.EDIKODU.")});
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("UNIQUE constraint failed: user.EDIKODU.")});
         QCOMPARE(state, DatasetState::Insert);
         QCOMPARE(typed, QStringLiteral("x"));
-        QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"TR1", "a", "b"}}));
-        QCOMPARE(ShownTable(window).State(), DatasetState::Browse); // "&Kapat" dropped it afterwards
+        QCOMPARE(storedUsers(place.Dir / "user.db"), (Users{{"TR1", "a", "b"}}));
+        QCOMPARE(shownTable(window).State(), DatasetState::Browse); // "&Kapat" dropped it afterwards
     }
 
     void enterSavesAndEscapeOrFrameCloseDrops_data()
@@ -347,43 +345,42 @@ private slots:
         QFETCH(bool, stored);
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         DialogSession add{[&](TfrmKullaniciGir& d) {
             for (auto [box, text] : {std::pair{"DBEdit1", "K1"}, {"DBEdit2", "p"}, {"DBEdit3", "m"}})
-                TypeInto(d, box, QString::fromLatin1(text));
+                typeInto(d, box, QString::fromLatin1(text));
             if (how == QLatin1String("enter"))
-                QTest::keyClick(Edit(d, "DBEdit3"), Qt::Key_Return);
+                QTest::keyClick(editNamed(d, "DBEdit3"), Qt::Key_Return);
             else if (how == QLatin1String("escape"))
-                QTest::keyClick(Edit(d, "DBEdit3"), Qt::Key_Escape);
+                QTest::keyClick(editNamed(d, "DBEdit3"), Qt::Key_Escape);
             else if (how == QLatin1String("enter on close")) {
-                Button(d, "BitBtn2")->setFocus();
-                QTest::keyClick(Button(d, "BitBtn2"), Qt::Key_Return);
+                buttonNamed(d, "BitBtn2")->setFocus();
+                QTest::keyClick(buttonNamed(d, "BitBtn2"), Qt::Key_Return);
             }
             else
                 d.close();
             QVERIFY(!d.isVisible());
         }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
-        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), stored ? 1u : 0u);
-        QCOMPARE(ShownTable(window).State(), DatasetState::Browse);
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
+        QCOMPARE(storedUsers(place.Dir / "user.db").size(), stored ? 1u : 0u);
+        QCOMPARE(shownTable(window).State(), DatasetState::Browse);
         QVERIFY(boxes.Shown.isEmpty());
     }
 
     void passwordsAreMaskedOneStarPerCharacter()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"TR1", "gizli", "çokgizli"}});
+        Workplace place({{"TR1", "gizli", "çokgizli"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         QString ftp, message, code;
         DialogSession edit{[&](TfrmKullaniciGir& d) {
-            code = Edit(d, "DBEdit1")->displayText();
-            ftp = Edit(d, "DBEdit2")->displayText();
-            message = Edit(d, "DBEdit3")->displayText();
+            code = editNamed(d, "DBEdit1")->displayText();
+            ftp = editNamed(d, "DBEdit2")->displayText();
+            message = editNamed(d, "DBEdit3")->displayText();
         }};
-        edit.Run([&] { Button(window, "BitBtn4")->click(); });
+        edit.run([&] { buttonNamed(window, "BitBtn4")->click(); });
         QCOMPARE(code, QStringLiteral("TR1"));
         QCOMPARE(ftp, QStringLiteral("*****"));
         QCOMPARE(message, QStringLiteral("********"));
@@ -393,17 +390,17 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
+        auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         // A double-click edits; on an empty table that starts a new row.
         DialogSession add{[](TfrmKullaniciGir& d) {
             QCOMPARE(d.purpose(), TfrmKullaniciGir::EditUser);
-            FillAndSave(d, "FIRST", "p", "m");
+            fillAndSave(d, "FIRST", "p", "m");
         }};
-        add.Run([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); });
+        add.run([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(40, 30)); });
         QVERIFY(add.Acted);
-        QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"FIRST", "p", "m"}}));
+        QCOMPARE(storedUsers(place.Dir / "user.db"), (Users{{"FIRST", "p", "m"}}));
     }
 
     // A pending new row nobody typed into goes when the operator moves on from the grid
@@ -417,22 +414,21 @@ private slots:
     void untouchedNewRowIsDroppedWhenTheGridLosesTheFocus()
     {
         QFETCH(bool, typed);
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
+        auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         grid->setFocus();
-        ShownTable(window).Append();
+        shownTable(window).Append();
         if (typed)
-            ShownTable(window).SetFieldValue("EDIKODU", "B");
-        Button(window, "BitBtn3")->setFocus();
-        QCOMPARE(ShownTable(window).State(), typed ? DatasetState::Insert : DatasetState::Browse);
+            shownTable(window).setFieldValue("EDIKODU", "B");
+        buttonNamed(window, "BitBtn3")->setFocus();
+        QCOMPARE(shownTable(window).State(), typed ? DatasetState::Insert : DatasetState::Browse);
         QCOMPARE(grid->model()->rowCount(), typed ? 2 : 1);
     }
 
@@ -440,16 +436,15 @@ private slots:
     // the new row in, the row stays.
     void newRowStaysWhenTheUserDialogTakesTheFocus()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}});
+        Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
+        auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         grid->setFocus();
         QVERIFY(grid->hasFocus());
         bool dialogActive = false;
@@ -458,13 +453,13 @@ private slots:
             // until the grid has seen the focus go
             dialogActive =
                 QTest::qWaitFor([&] { return QApplication::activeWindow() == &d && !grid->hasFocus(); });
-            whileOpen = ShownTable(window).State();
-            FillAndSave(d, "B", "2", "2");
+            whileOpen = shownTable(window).State();
+            fillAndSave(d, "B", "2", "2");
         }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
         QVERIFY(dialogActive);
         QCOMPARE(whileOpen, DatasetState::Insert);
-        QCOMPARE(StoredUsers(place.Dir / "user.db"), (Users{{"A", "1", "1"}, {"B", "2", "2"}}));
+        QCOMPARE(storedUsers(place.Dir / "user.db"), (Users{{"A", "1", "1"}, {"B", "2", "2"}}));
         QVERIFY(boxes.Shown.isEmpty());
     }
 
@@ -499,20 +494,19 @@ private slots:
         QFETCH(QString, ftp);
         QFETCH(QString, how);
         QFETCH(QString, error);
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}, {"C", "3", "3"}});
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}, {"C", "3", "3"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
+        auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         grid->setFocus();
-        ShownTable(window).Append();
-        ShownTable(window).SetFieldValue("EDIKODU", code.toStdString());
-        ShownTable(window).SetFieldValue("EDISIFRESI", ftp.toStdString());
-        ShownTable(window).SetFieldValue("MESAJSIFRESI", "m");
+        shownTable(window).Append();
+        shownTable(window).setFieldValue("EDIKODU", code.toStdString());
+        shownTable(window).setFieldValue("EDISIFRESI", ftp.toStdString());
+        shownTable(window).setFieldValue("MESAJSIFRESI", "m");
         QCOMPARE(grid->currentIndex().row(), 3);
 
         if (how == QLatin1String("click"))
@@ -523,14 +517,14 @@ private slots:
         else
             QTest::keyClick(grid, how == QLatin1String("up") ? Qt::Key_Up : Qt::Key_PageUp);
 
-        QCOMPARE(boxes.Texts(), QStringList{error});
-        QCOMPARE(ShownTable(window).State(), DatasetState::Insert);
-        QCOMPARE(ShownTable(window).CurrentRow(), std::optional<std::size_t>(3));
+        QCOMPARE(boxes.texts(), QStringList{error});
+        QCOMPARE(shownTable(window).State(), DatasetState::Insert);
+        QCOMPARE(shownTable(window).currentRow(), std::optional<std::size_t>(3));
         QCOMPARE(grid->currentIndex().row(), 3);
         const QModelIndexList selected = grid->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().row(), 3);
-        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 3u);
+        QCOMPARE(storedUsers(place.Dir / "user.db").size(), 3u);
     }
 
     // The navigator's keys press its buttons, and only those that are on: a closed
@@ -552,47 +546,45 @@ private slots:
         QFETCH(bool, tableThere);
         QFETCH(QList<int>, keyList);
         QFETCH(QString, current);
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"U0", "p", "m"}, {"U1", "p", "m"}, {"U2", "p", "m"}});
+        Workplace place({{"U0", "p", "m"}, {"U1", "p", "m"}, {"U2", "p", "m"}});
         if (!tableThere)
-            QFile::remove(QString::fromStdString(place.Path("user.db")));
+            QFile::remove(QString::fromStdString(place.path("user.db")));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        auto* nav = OnItsPage<DataNavigator>(window, QStringLiteral("DBNavigator1"));
+        auto* nav = onItsPage<DataNavigator>(window, QStringLiteral("DBNavigator1"));
         nav->setFocus();
         boxes.Shown.clear(); // the missing table's own message at start-up
         for (int key : keyList)
             QTest::keyClick(nav, static_cast<Qt::Key>(key));
-        QCOMPARE(boxes.Texts(), QStringList());
-        QCOMPARE(ShownTable(window).Active(), tableThere);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(shownTable(window).active(), tableThere);
         if (tableThere)
-            QCOMPARE(QString::fromStdString(ShownTable(window).FieldAsString("EDIKODU")), current);
+            QCOMPARE(QString::fromStdString(shownTable(window).FieldAsString("EDIKODU")), current);
     }
 
     // Start-up with a settings file that cannot be made: the failure is reported, and the
     // users page still works on its table.
     void settingsFailureAtStartStillOpensTheUserTable()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
-        const QString settings = QString::fromStdString(place.Path("gone/VelnorSet.ini"));
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
+        const QString settings = QString::fromStdString(place.path("gone/VelnorSet.ini"));
         BoxRecorder boxes;
         TfrmAyarMain window(settings);
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Shown.size(), 1);
-        QVERIFY(boxes.Texts().first().startsWith(QStringLiteral("Unable to write to %1").arg(settings)));
-        auto* grid = OnItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Unable to write to %1").arg(settings)));
+        auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("B"));
 
         boxes.Shown.clear();
-        DialogSession add{[](TfrmKullaniciGir& d) { FillAndSave(d, "C", "3", "3"); }};
-        add.Run([&] { Button(window, "BitBtn3")->click(); });
+        DialogSession add{[](TfrmKullaniciGir& d) { fillAndSave(d, "C", "3", "3"); }};
+        add.run([&] { buttonNamed(window, "BitBtn3")->click(); });
         QVERIFY(boxes.Shown.isEmpty());
-        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 3u);
+        QCOMPARE(storedUsers(place.Dir / "user.db").size(), 3u);
         QCOMPARE(grid->model()->rowCount(), 3);
     }
 
@@ -611,20 +603,19 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, change);
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
         Dataset table("TableUser", "user.db");
         table.Open();
         DataSource source(&table);
         DataGrid grid;
-        grid.SetDataSource(&source);
-        grid.SetColumn(field.toStdString(), QStringLiteral("Sütun"), 100);
+        grid.setDataSource(&source);
+        grid.setColumn(field.toStdString(), QStringLiteral("Sütun"), 100);
         QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QModelIndex second = grid.model()->index(1, 0);
         QCOMPARE(second.data().toString(), field == QLatin1String("EDIKODU") ? "B" : "2");
 
         if (change == QLatin1String("drop"))
-            ExecuteSql(place.Dir / "user.db", "DROP TABLE user");
+            executeSql(place.Dir / "user.db", "DROP TABLE user");
         else
             table.Close();
         QVariant shown;
@@ -639,18 +630,17 @@ private slots:
 
     void savingSettingsNeitherStoresNorDropsAUser()
     {
-        Workplace place;
-        AddUsers(place.Dir / "user.db", {{"A", "1", "1"}, {"B", "2", "2"}});
+        Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.SettingsPath());
+        TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
-        ShownTable(window).Next();
+        shownTable(window).Next();
         boxes.Answers << true;
-        Button(window, "BitBtn1")->click();
-        QCOMPARE(boxes.Texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
-        QCOMPARE(StoredUsers(place.Dir / "user.db").size(), 2u);
-        QCOMPARE(ShownTable(window).FieldAsString("EDIKODU"), std::string("B"));
-        QCOMPARE(ShownTable(window).State(), DatasetState::Browse);
+        buttonNamed(window, "BitBtn1")->click();
+        QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        QCOMPARE(storedUsers(place.Dir / "user.db").size(), 2u);
+        QCOMPARE(shownTable(window).FieldAsString("EDIKODU"), std::string("B"));
+        QCOMPARE(shownTable(window).State(), DatasetState::Browse);
     }
 };
 

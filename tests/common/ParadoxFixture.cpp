@@ -13,9 +13,9 @@ extern "C" {
 namespace {
 
 // Failures are seen in the return values; pxlib would print them otherwise.
-void Quiet(pxdoc_t*, int, const char*, void*) {}
+void quiet(pxdoc_t*, int, const char*, void*) {}
 
-void PutCell(pxdoc_t* doc, const PxFieldSpec& f, const PxCell& cell, char* at)
+void putCell(pxdoc_t* doc, const PxFieldSpec& f, const PxCell& cell, char* at)
 {
     std::memset(at, 0, static_cast<std::size_t>(f.Length));
     if (std::holds_alternative<std::monostate>(cell))
@@ -47,15 +47,15 @@ void PutCell(pxdoc_t* doc, const PxFieldSpec& f, const PxCell& cell, char* at)
 
 } // namespace
 
-std::vector<PxFieldSpec> UserFields(int keySize, int passwordSize, int messageSize, const std::string& key,
+std::vector<PxFieldSpec> userFields(int keySize, int passwordSize, int messageSize, const std::string& key,
                                     const std::string& password, const std::string& message)
 {
     return {{key, pxfAlpha, keySize}, {password, pxfAlpha, passwordSize}, {message, pxfAlpha, messageSize}};
 }
 
-void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout)
+void writeParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout)
 {
-    pxdoc_t* doc = PX_new2(Quiet, nullptr, nullptr, nullptr);
+    pxdoc_t* doc = PX_new2(quiet, nullptr, nullptr, nullptr);
     // pxlib keeps the field array and frees the names with the document.
     auto* fields =
         static_cast<pxfield_t*>(doc->malloc(doc, layout.Fields.size() * sizeof(pxfield_t), "fields"));
@@ -76,7 +76,7 @@ void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& lay
     for (const auto& row : layout.Rows) {
         char* at = record.data();
         for (std::size_t i = 0; i < layout.Fields.size(); ++i) {
-            PutCell(doc, layout.Fields[i], i < row.size() ? row[i] : PxCell{}, at);
+            putCell(doc, layout.Fields[i], i < row.size() ? row[i] : PxCell{}, at);
             at += layout.Fields[i].Length;
         }
         if (PX_put_record(doc, record.data()) < 0)
@@ -92,7 +92,7 @@ void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& lay
     PX_delete(doc);
 }
 
-void PatchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes)
+void patchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes)
 {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(static_cast<std::streamoff>(offset));
@@ -101,7 +101,7 @@ void PatchFile(const std::filesystem::path& path, std::uintmax_t offset, const s
         throw std::runtime_error("cannot patch " + path.string());
 }
 
-std::string FileBytes(const std::filesystem::path& path)
+std::string fileBytes(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;

@@ -35,14 +35,14 @@ struct PxTableSpec {
 };
 
 // The three user fields as text fields of the given sizes, in the given letter case.
-std::vector<PxFieldSpec> UserFields(int keySize = 35, int passwordSize = 64, int messageSize = 35,
+std::vector<PxFieldSpec> userFields(int keySize = 35, int passwordSize = 64, int messageSize = 35,
                                     const std::string& key = "EDIKODU",
                                     const std::string& password = "EDISIFRESI",
                                     const std::string& message = "MESAJSIFRESI");
 
-void WriteParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout);
+void writeParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout);
 
 // Overwrites bytes of a file in place, for headers that pxlib does not write.
-void PatchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes);
+void patchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes);
 
-std::string FileBytes(const std::filesystem::path& path);
+std::string fileBytes(const std::filesystem::path& path);

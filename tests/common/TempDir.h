@@ -5,15 +5,16 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 // The settings store takes UTF-8 paths on every platform; std::filesystem's narrow
 // strings are in the ANSI code page on Windows, so tests convert explicitly.
-inline std::filesystem::path PathFromUtf8(const std::string& utf8)
+inline std::filesystem::path pathFromUtf8(const std::string& utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-inline std::string Utf8FromPath(const std::filesystem::path& path)
+inline std::string utf8FromPath(const std::filesystem::path& path)
 {
     std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -29,7 +30,7 @@ public:
             Dir = base / ("velnor-" + std::to_string(random()));
         while (!std::filesystem::create_directory(Dir));
         std::filesystem::permissions(Dir, std::filesystem::perms::owner_all); // private, as mkdtemp makes it
-        Path = Utf8FromPath(Dir);
+        Path = utf8FromPath(Dir);
     }
     ~TempDir()
     {
@@ -37,7 +38,7 @@ public:
         std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(Dir, ec);
     }
-    std::string file(const std::string& name) const { return Utf8FromPath(Dir / PathFromUtf8(name)); }
+    std::string file(const std::string& name) const { return utf8FromPath(Dir / pathFromUtf8(name)); }
     const std::string& path() const { return Path; }
     const std::filesystem::path& fsPath() const { return Dir; }
     TempDir(const TempDir&) = delete;
@@ -48,14 +49,23 @@ private:
     std::string Path;
 };
 
-inline std::string ReadBytes(const std::string& path)
+inline std::string readBytes(const std::string& path)
 {
-    std::ifstream in(PathFromUtf8(path), std::ios::binary);
+    std::ifstream in(pathFromUtf8(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteBytes(const std::string& path, const std::string& bytes)
+inline void writeBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The names in a directory, in the order the system lists them.
+inline std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pathFromUtf8(dir)))
+        names.push_back(utf8FromPath(entry.path().filename()));
+    return names;
 }

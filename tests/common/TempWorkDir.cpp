@@ -4,7 +4,7 @@
 
 TempWorkDir::TempWorkDir() : Previous(std::filesystem::current_path())
 {
-    std::filesystem::current_path(Path());
+    std::filesystem::current_path(path());
 }
 
 TempWorkDir::~TempWorkDir()

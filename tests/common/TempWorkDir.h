@@ -14,7 +14,7 @@ public:
     TempWorkDir(const TempWorkDir&) = delete;
     TempWorkDir& operator=(const TempWorkDir&) = delete;
 
-    const std::filesystem::path& Path() const { return Dir.fsPath(); }
+    const std::filesystem::path& path() const { return Dir.fsPath(); }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return Dir.fsPath() / name; }
 
 private:

@@ -52,15 +52,15 @@ std::string text(sqlite3_stmt* stmt, int column)
 
 } // namespace
 
-void ExecuteSql(const std::filesystem::path& path, const std::string& sql)
+void executeSql(const std::filesystem::path& path, const std::string& sql)
 {
     Handle db = open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     check(db.get(), sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr));
 }
 
-void CreateUserTable(const std::filesystem::path& path) { ExecuteSql(path, readFile(VELNOR_USER_SQL)); }
+void createUserTable(const std::filesystem::path& path) { executeSql(path, readFile(VELNOR_USER_SQL)); }
 
-void AddUsers(const std::filesystem::path& path, const std::vector<UserRow>& rows)
+void addUsers(const std::filesystem::path& path, const std::vector<UserRow>& rows)
 {
     Handle db = open(path, SQLITE_OPEN_READWRITE);
     check(db.get(), sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr));
@@ -77,7 +77,7 @@ void AddUsers(const std::filesystem::path& path, const std::vector<UserRow>& row
     check(db.get(), sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr));
 }
 
-std::vector<UserRow> StoredUsers(const std::filesystem::path& path)
+std::vector<UserRow> storedUsers(const std::filesystem::path& path)
 {
     Handle db = open(path, SQLITE_OPEN_READONLY);
     Statement select =
@@ -90,7 +90,7 @@ std::vector<UserRow> StoredUsers(const std::filesystem::path& path)
     return rows;
 }
 
-std::string QueryText(const std::filesystem::path& path, const std::string& sql)
+std::string queryText(const std::filesystem::path& path, const std::string& sql)
 {
     Handle db = open(path, SQLITE_OPEN_READONLY);
     Statement select = prepare(db.get(), sql.c_str());

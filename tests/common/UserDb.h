@@ -15,16 +15,16 @@ struct UserRow {
 };
 
 // Creates an empty user table at `path` from users/user.sql, as the product ships it.
-void CreateUserTable(const std::filesystem::path& path);
+void createUserTable(const std::filesystem::path& path);
 
 // Adds rows with bound parameters, in one transaction.
-void AddUsers(const std::filesystem::path& path, const std::vector<UserRow>& rows);
+void addUsers(const std::filesystem::path& path, const std::vector<UserRow>& rows);
 
 // The stored rows in key order, read through a connection of their own.
-std::vector<UserRow> StoredUsers(const std::filesystem::path& path);
+std::vector<UserRow> storedUsers(const std::filesystem::path& path);
 
 // The first column of the first row that `sql` yields; "" for none or NULL.
-std::string QueryText(const std::filesystem::path& path, const std::string& sql);
+std::string queryText(const std::filesystem::path& path, const std::string& sql);
 
 // Runs statements on the file, creating it when missing (odd tables, triggers).
-void ExecuteSql(const std::filesystem::path& path, const std::string& sql);
+void executeSql(const std::filesystem::path& path, const std::string& sql);

@@ -10,7 +10,7 @@ namespace {
 const std::array<const char*, 3> Sections = {"Settings", "Message", "Other"};
 
 // What a person's editing does to a name.
-std::string Respelled(std::mt19937& random, const std::string& name)
+std::string respelled(std::mt19937& random, const std::string& name)
 {
     std::string out = name;
     switch (random() % 6) {
@@ -28,15 +28,15 @@ std::string Respelled(std::mt19937& random, const std::string& name)
     return out;
 }
 
-std::string Blanks(std::mt19937& random)
+std::string blanks(std::mt19937& random)
 {
     const std::array<const char*, 6> blanks = {"", "", "", " ", "  ", "\t"};
     return blanks[random() % blanks.size()];
 }
 
-std::string Header(std::mt19937& random)
+std::string header(std::mt19937& random)
 {
-    std::string name = Respelled(random, Sections[random() % Sections.size()]);
+    std::string name = respelled(random, Sections[random() % Sections.size()]);
     switch (random() % 14) {
     case 0:
         return " [" + name + "] ";
@@ -61,7 +61,7 @@ std::string Header(std::mt19937& random)
     }
 }
 
-std::string Value(std::mt19937& random, const std::string& key)
+std::string value(std::mt19937& random, const std::string& key)
 {
     switch (random() % 20) {
     case 0:
@@ -97,40 +97,40 @@ std::string Value(std::mt19937& random, const std::string& key)
     }
 }
 
-std::string Key(std::mt19937& random)
+std::string randomKey(std::mt19937& random)
 {
-    const std::vector<ProgramEntry>& entries = ProgramEntries();
+    const std::vector<ProgramEntry>& entries = programEntries();
     if (random() % 12 == 0)
         return "Extra";
-    return Respelled(random, entries[random() % entries.size()].Key);
+    return respelled(random, entries[random() % entries.size()].Key);
 }
 
-std::string Line(std::mt19937& random)
+std::string line(std::mt19937& random)
 {
     unsigned kind = random() % 100;
     if (kind < 22)
-        return Header(random);
+        return header(random);
     if (kind < 67) {
-        std::string key = Key(random);
-        return Blanks(random) + key + Blanks(random) + "=" + Blanks(random) + Value(random, key) +
-               Blanks(random);
+        std::string key = randomKey(random);
+        return blanks(random) + key + blanks(random) + "=" + blanks(random) + value(random, key) +
+               blanks(random);
     }
     if (kind < 74)
-        return Blanks(random) + Key(random) + Blanks(random); // a key with no value
+        return blanks(random) + randomKey(random) + blanks(random); // a key with no value
     if (kind < 79)
-        return Blanks(random) + ";" + Key(random) + "=" + Value(random, "");
+        return blanks(random) + ";" + randomKey(random) + "=" + value(random, "");
     if (kind < 82)
-        return "#" + Key(random) + "=" + Value(random, "");
+        return "#" + randomKey(random) + "=" + value(random, "");
     if (kind < 90)
-        return Blanks(random);
+        return blanks(random);
     if (kind < 94)
-        return "=" + Value(random, "");
+        return "=" + value(random, "");
     if (kind < 97)
         return "just some text";
-    return "]" + Key(random) + "[=2";
+    return "]" + randomKey(random) + "[=2";
 }
 
-std::string LineEnd(std::mt19937& random)
+std::string lineEnd(std::mt19937& random)
 {
     unsigned kind = random() % 20;
     if (kind < 12)
@@ -140,18 +140,18 @@ std::string LineEnd(std::mt19937& random)
     return "\r";
 }
 
-GeneratedProfile Generate(std::mt19937& random, int number)
+GeneratedProfile generate(std::mt19937& random, int number)
 {
     char name[32];
     std::snprintf(name, sizeof name, "file_%03d", number);
     GeneratedProfile profile{name, {}, {}};
     unsigned lines = 2 + random() % 24;
     for (unsigned i = 0; i < lines; ++i) {
-        profile.Bytes += Line(random);
+        profile.Bytes += line(random);
         if (i + 1 < lines || random() % 3 != 0)
-            profile.Bytes += LineEnd(random);
+            profile.Bytes += lineEnd(random);
     }
-    for (const ProgramEntry& e : ProgramEntries())
+    for (const ProgramEntry& e : programEntries())
         profile.Lookups.emplace_back(e.Section, e.Key);
     for (const char* section : Sections)
         profile.Lookups.emplace_back(section, "Extra");
@@ -162,16 +162,16 @@ GeneratedProfile Generate(std::mt19937& random, int number)
 
 } // namespace
 
-std::vector<GeneratedProfile> GeneratedProfiles()
+std::vector<GeneratedProfile> generatedProfiles()
 {
     std::mt19937 random(13);
     std::vector<GeneratedProfile> profiles;
     for (int i = 0; i < 300; ++i)
-        profiles.push_back(Generate(random, i));
+        profiles.push_back(generate(random, i));
     return profiles;
 }
 
-std::vector<std::string> SavedValues(const std::string& fileName)
+std::vector<std::string> savedValues(const std::string& fileName)
 {
     std::vector<std::string> values = {"10.1.2.3",
                                        " leading",
@@ -198,7 +198,7 @@ std::vector<std::string> SavedValues(const std::string& fileName)
     return values;
 }
 
-const std::vector<ProgramEntry>& ProgramEntries()
+const std::vector<ProgramEntry>& programEntries()
 {
     using S = TVelnorSettings;
     static const std::vector<ProgramEntry> entries = {

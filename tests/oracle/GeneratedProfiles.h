@@ -18,11 +18,11 @@ struct GeneratedProfile {
 inline void PrintTo(const GeneratedProfile& p, std::ostream* out) { *out << p.Name; }
 
 // The same files on every run: the generator has a fixed seed.
-std::vector<GeneratedProfile> GeneratedProfiles();
+std::vector<GeneratedProfile> generatedProfiles();
 
 // Values a save may write, the awkward ones among them (blanks at the ends, quotes,
 // "=", ";", Windows-1254 letters, nothing), in an order of their own for each file.
-std::vector<std::string> SavedValues(const std::string& fileName);
+std::vector<std::string> savedValues(const std::string& fileName);
 
 // The entries the program reads, with the defaults Load uses.
 struct ProgramEntry {
@@ -33,4 +33,4 @@ struct ProgramEntry {
     int32_t TVelnorSettings::*Counter = nullptr;  // or this
 };
 
-const std::vector<ProgramEntry>& ProgramEntries();
+const std::vector<ProgramEntry>& programEntries();

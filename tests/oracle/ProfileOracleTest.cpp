@@ -27,7 +27,7 @@ const char* const Absent = "\x01(absent)\x01";
 
 // What the system returns for the entry, or nothing when it returns the default.
 // size is the caller's buffer, terminating NUL included.
-std::optional<std::string> SystemRead(const std::string& file, const std::string& section,
+std::optional<std::string> systemRead(const std::string& file, const std::string& section,
                                       const std::string& key, const char* fallback = Absent,
                                       DWORD size = 8192)
 {
@@ -41,7 +41,7 @@ std::optional<std::string> SystemRead(const std::string& file, const std::string
 }
 
 // Bytes as C string text, so a failure shows the file exactly.
-std::string ShownBytes(std::string_view bytes)
+std::string shownBytes(std::string_view bytes)
 {
     std::string out;
     for (unsigned char c : bytes) {
@@ -62,9 +62,9 @@ std::string ShownBytes(std::string_view bytes)
     return out;
 }
 
-std::string ShownValue(const std::optional<std::string>& value)
+std::string shownValue(const std::optional<std::string>& value)
 {
-    return value ? "\"" + ShownBytes(*value) + "\"" : "(default)";
+    return value ? "\"" + shownBytes(*value) + "\"" : "(default)";
 }
 
 // The profile functions are only a judge where the system's ANSI code page is the sites' one.
@@ -75,10 +75,10 @@ protected:
         ASSERT_EQ(::GetACP(), 1254u) << "the ANSI code page must be 1254 (under Wine: LC_ALL=tr_TR.UTF-8)";
     }
     // Each file gets its own name: the system caches profiles it has read.
-    std::string Put(const std::string& name, const std::string& bytes)
+    std::string put(const std::string& name, const std::string& bytes)
     {
         std::string path = Dir.file(name + ".ini");
-        WriteBytes(path, bytes);
+        writeBytes(path, bytes);
         return path;
     }
     TempDir Dir;
@@ -89,14 +89,14 @@ class ReadingTableOracle : public Oracle, public ::testing::WithParamInterface<P
 TEST_P(ReadingTableOracle, SystemReadsWhatTheTableExpects)
 {
     const ProfileRuleCases::Read& c = GetParam();
-    std::string path = Put(c.Name, c.File);
-    EXPECT_EQ(ShownValue(SystemRead(path, c.Section, c.Key)), ShownValue(c.Expected)) << "file:\n"
-                                                                                      << ShownBytes(c.File);
-    EXPECT_EQ(ShownValue(ProfileImage(c.File).read(c.Section, c.Key)),
-              ShownValue(SystemRead(path, c.Section, c.Key)));
+    std::string path = put(c.Name, c.File);
+    EXPECT_EQ(shownValue(systemRead(path, c.Section, c.Key)), shownValue(c.Expected)) << "file:\n"
+                                                                                      << shownBytes(c.File);
+    EXPECT_EQ(shownValue(ProfileImage(c.File).read(c.Section, c.Key)),
+              shownValue(systemRead(path, c.Section, c.Key)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReadingTableOracle, ::testing::ValuesIn(ProfileRuleCases::Reads()),
+INSTANTIATE_TEST_SUITE_P(Table, ReadingTableOracle, ::testing::ValuesIn(ProfileRuleCases::reads()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Files the reading table leaves to the system to decide: Turkish capitals in names, and
@@ -116,13 +116,13 @@ class SystemDecidesOracle : public Oracle, public ::testing::WithParamInterface<
 TEST_P(SystemDecidesOracle, OurReadingAgrees)
 {
     const SystemDecides& c = GetParam();
-    std::string path = Put(c.Name, c.File);
-    std::string ours = ShownValue(ProfileFile(path).read(c.Section, c.Key));
-    std::string system = ShownValue(SystemRead(path, c.Section, c.Key));
+    std::string path = put(c.Name, c.File);
+    std::string ours = shownValue(ProfileFile(path).read(c.Section, c.Key));
+    std::string system = shownValue(systemRead(path, c.Section, c.Key));
     if (c.KnownDifference && ours != system)
         GTEST_SKIP() << "known difference: " << c.KnownDifference << "; ours " << ours << ", system "
                      << system;
-    EXPECT_EQ(ours, system) << "file:\n" << ShownBytes(c.File);
+    EXPECT_EQ(ours, system) << "file:\n" << shownBytes(c.File);
     EXPECT_FALSE(c.KnownDifference) << "the known difference is gone: remove its mark";
 }
 
@@ -144,12 +144,12 @@ class GeneratedFileOracle : public Oracle, public ::testing::WithParamInterface<
 TEST_P(GeneratedFileOracle, EveryLookupAgrees)
 {
     const GeneratedProfile& g = GetParam();
-    std::string path = Put(g.Name, g.Bytes);
+    std::string path = put(g.Name, g.Bytes);
     ProfileImage ours(g.Bytes);
     for (const auto& [section, key] : g.Lookups)
-        EXPECT_EQ(ShownValue(ours.read(section, key)), ShownValue(SystemRead(path, section, key)))
+        EXPECT_EQ(shownValue(ours.read(section, key)), shownValue(systemRead(path, section, key)))
             << "[" << section << "] " << key << " in:\n"
-            << ShownBytes(g.Bytes);
+            << shownBytes(g.Bytes);
 }
 
 // The program's own reading: each entry with its start value as the default and the
@@ -157,20 +157,20 @@ TEST_P(GeneratedFileOracle, EveryLookupAgrees)
 TEST_P(GeneratedFileOracle, LoadAgrees)
 {
     const GeneratedProfile& g = GetParam();
-    std::string path = Put(g.Name, g.Bytes);
+    std::string path = put(g.Name, g.Bytes);
     TVelnorSettings settings(path);
     settings.Load();
-    for (const ProgramEntry& e : ProgramEntries()) {
-        std::string system = *SystemRead(path, e.Section, e.Key, e.StartValue, 2048);
+    for (const ProgramEntry& e : programEntries()) {
+        std::string system = *systemRead(path, e.Section, e.Key, e.StartValue, 2048);
         if (e.Text)
-            EXPECT_EQ(ShownBytes(settings.*e.Text), ShownBytes(system)) << e.Key << " in:\n"
-                                                                        << ShownBytes(g.Bytes);
+            EXPECT_EQ(shownBytes(settings.*e.Text), shownBytes(system)) << e.Key << " in:\n"
+                                                                        << shownBytes(g.Bytes);
         else
-            EXPECT_EQ(settings.*e.Counter, ProfileStrToIntDef(system, ProfileStrToIntDef(e.StartValue, 0)))
-                << e.Key << " = \"" << ShownBytes(system) << "\" in:\n"
-                << ShownBytes(g.Bytes);
+            EXPECT_EQ(settings.*e.Counter, profileStrToIntDef(system, profileStrToIntDef(e.StartValue, 0)))
+                << e.Key << " = \"" << shownBytes(system) << "\" in:\n"
+                << shownBytes(g.Bytes);
     }
-    EXPECT_EQ(ReadBytes(path), g.Bytes) << "Load changed the file";
+    EXPECT_EQ(readBytes(path), g.Bytes) << "Load changed the file";
 }
 
 // What the transfer program reads after our save: every text entry exactly as saved,
@@ -178,34 +178,34 @@ TEST_P(GeneratedFileOracle, LoadAgrees)
 TEST_P(GeneratedFileOracle, SystemReadsWhatSaveWrote)
 {
     const GeneratedProfile& g = GetParam();
-    std::string path = Put(g.Name, g.Bytes);
+    std::string path = put(g.Name, g.Bytes);
     std::vector<std::string> countersBefore;
-    for (const ProgramEntry& e : ProgramEntries())
+    for (const ProgramEntry& e : programEntries())
         if (e.Counter)
-            countersBefore.push_back(*SystemRead(path, e.Section, e.Key, e.StartValue, 2048));
+            countersBefore.push_back(*systemRead(path, e.Section, e.Key, e.StartValue, 2048));
     TVelnorSettings settings(path);
     settings.Load();
-    const std::vector<std::string> values = SavedValues(g.Name);
+    const std::vector<std::string> values = savedValues(g.Name);
     std::size_t next = 0;
-    for (const ProgramEntry& e : ProgramEntries())
+    for (const ProgramEntry& e : programEntries())
         if (e.Text)
             settings.*e.Text = values[next++ % values.size()];
     settings.Save();
 
-    std::string saved = ReadBytes(path);
+    std::string saved = readBytes(path);
     std::vector<std::string> countersAfter;
-    for (const ProgramEntry& e : ProgramEntries()) {
-        std::string system = *SystemRead(path, e.Section, e.Key, e.StartValue, 2048);
+    for (const ProgramEntry& e : programEntries()) {
+        std::string system = *systemRead(path, e.Section, e.Key, e.StartValue, 2048);
         if (e.Text)
-            EXPECT_EQ(ShownBytes(system), ShownBytes(settings.*e.Text)) << e.Key << " in:\n"
-                                                                        << ShownBytes(saved);
+            EXPECT_EQ(shownBytes(system), shownBytes(settings.*e.Text)) << e.Key << " in:\n"
+                                                                        << shownBytes(saved);
         else
             countersAfter.push_back(system);
     }
-    EXPECT_EQ(countersAfter, countersBefore) << "in:\n" << ShownBytes(saved);
+    EXPECT_EQ(countersAfter, countersBefore) << "in:\n" << shownBytes(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Generated, GeneratedFileOracle, ::testing::ValuesIn(GeneratedProfiles()),
+INSTANTIATE_TEST_SUITE_P(Generated, GeneratedFileOracle, ::testing::ValuesIn(generatedProfiles()),
                          [](const auto& info) { return info.param.Name; });
 
 } // namespace

@@ -7,7 +7,7 @@
 // Runs body in a child process (so limits, identity changes and a call that would block
 // stay there) and returns its exit code; body returns the code. A child that runs for
 // longer than seconds is ended by its alarm and returns 128 + SIGALRM.
-template <typename Body> int InChild(Body body, unsigned seconds = 20)
+template <typename Body> int inChild(Body body, unsigned seconds = 20)
 {
     pid_t pid = fork();
     if (pid == 0) {
@@ -21,7 +21,7 @@ template <typename Body> int InChild(Body body, unsigned seconds = 20)
 
 // Drops root to the unprivileged "nobody" so that permissions bind; true when the
 // process now runs as an ordinary user.
-inline bool ActAsOrdinaryUser()
+inline bool actAsOrdinaryUser()
 {
     if (geteuid() != 0)
         return true;

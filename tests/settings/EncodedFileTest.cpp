@@ -11,7 +11,7 @@
 namespace {
 
 // The system's own converter, so the expected bytes do not come from the code under test.
-std::string Convert(const std::string& utf8, const char* to)
+std::string convert(const std::string& utf8, const char* to)
 {
     iconv_t cd = iconv_open(to, "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -40,7 +40,7 @@ class EncodedFile : public ::testing::TestWithParam<Encoding> {
 protected:
     std::string fileOf(const std::string& utf8) const
     {
-        return GetParam().Mark + Convert(utf8, GetParam().Iconv);
+        return GetParam().Mark + convert(utf8, GetParam().Iconv);
     }
     TempDir dir;
     std::string path = dir.file("VelnorSet.ini");
@@ -48,7 +48,7 @@ protected:
 
 TEST_P(EncodedFile, ShowsItsOwnValuesAndSaveRewritesInItsEncoding)
 {
-    WriteBytes(path, fileOf("[Settings]\r\n"
+    writeBytes(path, fileOf("[Settings]\r\n"
                             "FTPSunucuIp=10.0.0.1\r\n"
                             "AlinacakDizin=/gelen/İşçi\r\n"
                             "; elle düzenlendi\r\n"
@@ -63,7 +63,7 @@ TEST_P(EncodedFile, ShowsItsOwnValuesAndSaveRewritesInItsEncoding)
 
     s.GonderilecekDizin = "/g\xF6nderilen/\xD0\x80";
     s.Save();
-    EXPECT_EQ(ReadBytes(path), fileOf("[Settings]\r\n"
+    EXPECT_EQ(readBytes(path), fileOf("[Settings]\r\n"
                                       "FTPSunucuIp=10.0.0.1\r\n"
                                       "AlinacakDizin=/gelen/İşçi\r\n"
                                       "FTPSunucuIp_GW2=192.168.10.12\r\n"
@@ -86,12 +86,12 @@ TEST_P(EncodedFile, ShowsItsOwnValuesAndSaveRewritesInItsEncoding)
 TEST_P(EncodedFile, LinesNotWrittenKeepWhatTheCodePageLacks)
 {
     const std::string foreign = "[Другое]\r\nКлюч=значение 😀\r\n";
-    WriteBytes(path, fileOf(foreign + "[Settings]\r\nFTPSunucuPort=21\r\n"));
+    writeBytes(path, fileOf(foreign + "[Settings]\r\nFTPSunucuPort=21\r\n"));
     TVelnorSettings s(path);
     s.Load();
     s.FTPSunucuPort = "2121";
     s.Save();
-    std::string saved = ReadBytes(path);
+    std::string saved = readBytes(path);
     EXPECT_EQ(saved.substr(0, fileOf(foreign).size()), fileOf(foreign));
     TVelnorSettings again(path);
     again.Load();
@@ -100,7 +100,7 @@ TEST_P(EncodedFile, LinesNotWrittenKeepWhatTheCodePageLacks)
 
 TEST_P(EncodedFile, CharacterTheCodePageLacksIsToldNotSilentlyReplaced)
 {
-    WriteBytes(path, fileOf("[Settings]\r\nFTPSunucuIp_GW3=10.0.0.Ж\r\nFTPSunucuPort=ﬀ21\r\n"));
+    writeBytes(path, fileOf("[Settings]\r\nFTPSunucuIp_GW3=10.0.0.Ж\r\nFTPSunucuPort=ﬀ21\r\n"));
     TVelnorSettings s(path);
     s.Load();
     const std::string lacks =
@@ -122,13 +122,13 @@ TEST(EncodedFile, NoMarkIsTheCodePageAsBefore)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Convert("[Settings]\r\nAlinacakDizin=/gelen/İşçi\r\n", "CP1254"));
+    writeBytes(path, convert("[Settings]\r\nAlinacakDizin=/gelen/İşçi\r\n", "CP1254"));
     TVelnorSettings s(path);
     s.Load();
     EXPECT_EQ(s.AlinacakDizin, "/gelen/\xDD\xFE\xE7i");
     s.Save();
-    const std::string head = Convert("[Settings]\r\nAlinacakDizin=/gelen/İşçi\r\n", "CP1254");
-    EXPECT_EQ(ReadBytes(path).substr(0, head.size()), head);
+    const std::string head = convert("[Settings]\r\nAlinacakDizin=/gelen/İşçi\r\n", "CP1254");
+    EXPECT_EQ(readBytes(path).substr(0, head.size()), head);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -19,47 +20,16 @@ namespace {
 // 0: refused with exactly "Unable to write to <path>: <reason>"; 1: no error; 2: another error.
 int saveExpectingRefusal(const std::string& path, const std::string& reason)
 {
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        s.FTPSunucuIp = std::string(2000, 'n');
-        s.AlinacakDizin = std::string(2000, 'm');
-        s.Save();
+    const std::string message = saveMessage(path);
+    if (message.empty())
         return 1;
-    }
-    catch (const SettingsError& e) {
-        if (std::string(e.what()) == "Unable to write to " + path + ": " + reason)
-            return 0;
-        std::fprintf(stderr, "refused with: %s\n", e.what());
-        return 2;
-    }
+    if (message == "Unable to write to " + path + ": " + reason)
+        return 0;
+    std::fprintf(stderr, "refused with: %s\n", message.c_str());
+    return 2;
 }
 
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
-class FileRefusal : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = dir.file("VelnorSet.ini");
-        TVelnorSettings create(path);
-        original = ReadBytes(path);
-    }
-    void expectUntouched()
-    {
-        EXPECT_EQ(ReadBytes(path), original);
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
-    }
-    TempDir dir;
-    std::string path;
-    std::string original;
-};
+class FileRefusal : public CreatedSettingsFile {};
 
 // Runs as root in CI: the missing write bit must still bind.
 TEST_F(FileRefusal, ReadOnlyFileIsRefusedEvenForRoot)
@@ -71,7 +41,7 @@ TEST_F(FileRefusal, ReadOnlyFileIsRefusedEvenForRoot)
 
 TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
 {
-    int code = InChild([&] {
+    int code = inChild([&] {
         if (geteuid() == 0) {
             // root ignores directory permissions: act as an ordinary user
             chmod(dir.path().c_str(), 0755);
@@ -93,7 +63,7 @@ TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
 TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
 {
     fs::remove(path);
-    int code = InChild([&] {
+    int code = inChild([&] {
         chmod(dir.path().c_str(), 0555);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 3;
@@ -117,7 +87,7 @@ TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
 // A full disk mid-write: the old file stays whole and no temporary file is left.
 TEST_F(FileRefusal, FailureWhileWritingLeavesOldFileWhole)
 {
-    int code = InChild([&] {
+    int code = inChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -137,7 +107,7 @@ TEST_F(FileRefusal, PermissionBitsSurviveTheReplace)
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_NE(ReadBytes(path).find("FTPSunucuPort=2121\r\n"), std::string::npos);
+    EXPECT_NE(readBytes(path).find("FTPSunucuPort=2121\r\n"), std::string::npos);
 }
 
 } // namespace

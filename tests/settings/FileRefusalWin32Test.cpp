@@ -3,6 +3,7 @@
 // mode instead of a write that fails half-way, file attributes and the DACL instead
 // of the permission bits. Switching the user id has no counterpart here.
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -15,31 +16,7 @@
 
 namespace {
 
-// Empty when the save succeeded, else the message it was refused with.
-std::string saveMessage(const std::string& path)
-{
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        s.FTPSunucuIp = std::string(2000, 'n');
-        s.AlinacakDizin = std::string(2000, 'm');
-        s.Save();
-        return {};
-    }
-    catch (const SettingsError& e) {
-        return e.what();
-    }
-}
-
-std::vector<std::string> namesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(dir)))
-        names.push_back(Utf8FromPath(entry.path().filename()));
-    return names;
-}
-
-std::wstring wide(const std::string& utf8) { return PathFromUtf8(utf8).wstring(); }
+std::wstring wide(const std::string& utf8) { return pathFromUtf8(utf8).wstring(); }
 
 // Another program's handle on the settings file, held for the test's length.
 class OtherProgramHandle {
@@ -93,24 +70,10 @@ bool setDacl(const std::string& path, const wchar_t* sddl)
     return ok;
 }
 
-class FileRefusalWin32 : public ::testing::Test {
+class FileRefusalWin32 : public CreatedSettingsFile {
 protected:
-    void SetUp() override
-    {
-        path = dir.file("VelnorSet.ini");
-        TVelnorSettings create(path);
-        original = ReadBytes(path);
-    }
     void TearDown() override { ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
-    void expectUntouched()
-    {
-        EXPECT_EQ(ReadBytes(path), original);
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
-    }
     DWORD attributes() const { return ::GetFileAttributesW(wide(path).c_str()); }
-    TempDir dir;
-    std::string path;
-    std::string original;
 };
 
 TEST_F(FileRefusalWin32, ReadOnlyAttributeIsRefusedAndKept)
@@ -140,7 +103,7 @@ TEST_F(FileRefusalWin32, ReaderThatSharesEverythingDoesNotBlockASave)
         OtherProgramHandle reader(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
         ASSERT_TRUE(reader.valid());
         EXPECT_EQ(saveMessage(path), "");
-        EXPECT_NE(ReadBytes(path).find("AlinacakDizin=" + std::string(2000, 'm') + "\r\n"),
+        EXPECT_NE(readBytes(path).find("AlinacakDizin=" + std::string(2000, 'm') + "\r\n"),
                   std::string::npos);
     }
     // The old content may keep a name until its last reader lets go; then nothing but the file is left.
@@ -152,7 +115,7 @@ TEST_F(FileRefusalWin32, LoadReadsAFileAnotherProgramHasOpenForWriting)
 {
     std::string bytes = original;
     bytes.replace(bytes.find("MessageCounter=10000"), 20, "MessageCounter=12345");
-    WriteBytes(path, bytes);
+    writeBytes(path, bytes);
     OtherProgramHandle writer(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(writer.valid());
     TVelnorSettings s(path);
@@ -166,16 +129,16 @@ TEST_F(FileRefusalWin32, HiddenAndSystemAttributesSurviveTheReplace)
     EXPECT_EQ(saveMessage(path), "");
     EXPECT_EQ(attributes() & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
               static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    EXPECT_NE(ReadBytes(path).find("FTPSunucuIp=" + std::string(2000, 'n') + "\r\n"), std::string::npos);
+    EXPECT_NE(readBytes(path).find("FTPSunucuIp=" + std::string(2000, 'n') + "\r\n"), std::string::npos);
 }
 
 // A site that limits who may read or change the file keeps its limit after our save.
 TEST_F(FileRefusalWin32, AccessControlListSurvivesTheReplace)
 {
     const std::string fresh = dir.file("fresh.ini");
-    WriteBytes(fresh, "");
+    writeBytes(fresh, "");
     const std::wstring usual = daclOf(fresh);
-    std::filesystem::remove(PathFromUtf8(fresh));
+    std::filesystem::remove(pathFromUtf8(fresh));
     // Protected: full control for the owner and the system, nobody else.
     ASSERT_TRUE(setDacl(path, L"D:P(A;;FA;;;OW)(A;;FA;;;SY)"));
     const std::wstring before = daclOf(path);

@@ -8,10 +8,10 @@ namespace {
 
 TEST(FileSystem, ExecutablePathNamesThisTestProgram)
 {
-    std::string path = ExecutablePath();
-    EXPECT_EQ(PathFromUtf8(path).stem(), "settings_tests");
-    EXPECT_TRUE(PathFromUtf8(path).is_absolute()) << path;
-    EXPECT_TRUE(FileExists(path)) << path;
+    std::string path = executablePath();
+    EXPECT_EQ(pathFromUtf8(path).stem(), "settings_tests");
+    EXPECT_TRUE(pathFromUtf8(path).is_absolute()) << path;
+    EXPECT_TRUE(fileExists(path)) << path;
 }
 
 // Sites name their folders in Turkish; the path reaches the system unmangled, whatever
@@ -20,8 +20,8 @@ TEST(FileSystem, FolderAndFileNamedInTurkishAreCreatedReadAndReplaced)
 {
     TempDir dir;
     const std::string folder = dir.file("Ayarlar ĞÜŞİÖÇ ğüşıöç");
-    std::filesystem::create_directory(PathFromUtf8(folder));
-    const std::string path = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8("VelnorSet şğı.ini"));
+    std::filesystem::create_directory(pathFromUtf8(folder));
+    const std::string path = utf8FromPath(pathFromUtf8(folder) / pathFromUtf8("VelnorSet şğı.ini"));
 
     TVelnorSettings created(path);
     TVelnorSettings s(path);
@@ -31,10 +31,10 @@ TEST(FileSystem, FolderAndFileNamedInTurkishAreCreatedReadAndReplaced)
     s.Save();
 
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(folder)))
-        names.push_back(Utf8FromPath(entry.path().filename()));
+    for (const auto& entry : std::filesystem::directory_iterator(pathFromUtf8(folder)))
+        names.push_back(utf8FromPath(entry.path().filename()));
     EXPECT_EQ(names, std::vector<std::string>{"VelnorSet şğı.ini"});
-    EXPECT_NE(ReadBytes(path).find("AlinacakDizin=gelen/\r\n"), std::string::npos);
+    EXPECT_NE(readBytes(path).find("AlinacakDizin=gelen/\r\n"), std::string::npos);
     TVelnorSettings again(path);
     again.Load();
     EXPECT_EQ(again.AlinacakDizin, "gelen/");

@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> NamesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 class OwnLink : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directory(dir.file("real")); }
@@ -31,7 +23,7 @@ protected:
 
 TEST_F(OwnLink, StaysALinkAfterASaveItsTargetReplaced)
 {
-    WriteBytes(target, "[Settings]\r\nFTPSunucuPort=21\r\n");
+    writeBytes(target, "[Settings]\r\nFTPSunucuPort=21\r\n");
     fs::create_symlink("real/VelnorSet.ini", link);
     TVelnorSettings s(link);
     s.Load();
@@ -40,8 +32,8 @@ TEST_F(OwnLink, StaysALinkAfterASaveItsTargetReplaced)
     s.Save();
     ASSERT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "real/VelnorSet.ini");
-    EXPECT_EQ(ReadBytes(target).substr(0, 32), "[Settings]\r\nFTPSunucuPort=2121\r\n");
-    EXPECT_EQ(NamesIn(dir.file("real")), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
+    EXPECT_EQ(readBytes(target).substr(0, 32), "[Settings]\r\nFTPSunucuPort=2121\r\n");
+    EXPECT_EQ(namesIn(dir.file("real")), std::vector<std::string>{"VelnorSet.ini"}) << "temporary file left";
 }
 
 // The link may be how the operator keeps the file elsewhere: it is not replaced by a file.
@@ -51,7 +43,7 @@ TEST_F(OwnLink, DanglingLinkGetsItsTargetCreated)
     TVelnorSettings s(link);
     ASSERT_TRUE(fs::is_symlink(link));
     const std::string start = "[Settings]\r\nFTPSunucuIp=192.168.10.11\r\n";
-    EXPECT_EQ(ReadBytes(target).substr(0, start.size()), start);
+    EXPECT_EQ(readBytes(target).substr(0, start.size()), start);
     s.Load();
     EXPECT_EQ(s.LoadProblems, std::vector<std::string>{});
     EXPECT_EQ(s.MessageCounter, 10000);
@@ -59,7 +51,7 @@ TEST_F(OwnLink, DanglingLinkGetsItsTargetCreated)
 
 constexpr uid_t Nobody = 65534;
 
-std::string NobodysLink(const std::string& folder)
+std::string nobodysLink(const std::string& folder)
 {
     return "Is a symbolic link owned by nobody (user 65534) in a folder others can write to (" + folder +
            "); such a link is followed only when it belongs to this user or to the folder's owner";
@@ -86,7 +78,7 @@ protected:
         fs::create_directory(shared);
         ASSERT_EQ(chown(shared.c_str(), p.FolderIsNobodys ? Nobody : 0, p.FolderIsNobodys ? Nobody : 0), 0);
         ASSERT_EQ(chmod(shared.c_str(), p.FolderMode), 0);
-        WriteBytes(victim, held);
+        writeBytes(victim, held);
         fs::create_symlink("../victim.ini", link);
         ASSERT_EQ(lchown(link.c_str(), p.LinkIsNobodys ? Nobody : 0, p.LinkIsNobodys ? Nobody : 0), 0);
     }
@@ -105,11 +97,11 @@ TEST_P(PlantedLink, IsFollowedOnlyWhenItsOwnerMayBeTrusted)
     if (GetParam().Followed) {
         EXPECT_EQ(s.LoadProblems, std::vector<std::string>{});
         s.Save();
-        EXPECT_EQ(ReadBytes(victim).substr(0, 32), "[Settings]\r\nFTPSunucuPort=2121\r\n");
+        EXPECT_EQ(readBytes(victim).substr(0, 32), "[Settings]\r\nFTPSunucuPort=2121\r\n");
     }
     else {
         EXPECT_EQ(s.LoadProblems, std::vector<std::string>{"The settings file " + link +
-                                                           " is not used: " + NobodysLink(shared) +
+                                                           " is not used: " + nobodysLink(shared) +
                                                            ". Its entries read as their start values, and "
                                                            "saving is refused"});
         EXPECT_EQ(s.FTPSunucuPort, "2121");
@@ -118,9 +110,9 @@ TEST_P(PlantedLink, IsFollowedOnlyWhenItsOwnerMayBeTrusted)
             ADD_FAILURE() << "saved through the link";
         }
         catch (const SettingsError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + link + ": " + NobodysLink(shared));
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + link + ": " + nobodysLink(shared));
         }
-        EXPECT_EQ(ReadBytes(victim), held);
+        EXPECT_EQ(readBytes(victim), held);
     }
     EXPECT_TRUE(fs::is_symlink(link));
 }
@@ -146,7 +138,7 @@ TEST_P(PlantedDanglingLink, IsNotCreatedThrough)
         ADD_FAILURE() << "created through the link";
     }
     catch (const SettingsError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + link + ": " + NobodysLink(shared));
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + link + ": " + nobodysLink(shared));
     }
     EXPECT_FALSE(fs::exists(victim));
 }
@@ -164,7 +156,7 @@ TEST(PlantedLinkOnTheWay, IsRefusedNamingThatLink)
     const std::string shared = dir.file("shared");
     fs::create_directory(shared);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    WriteBytes(dir.file("victim.ini"), "[Settings]\r\n");
+    writeBytes(dir.file("victim.ini"), "[Settings]\r\n");
     fs::create_symlink("../victim.ini", dir.file("shared/planted"));
     ASSERT_EQ(lchown(dir.file("shared/planted").c_str(), Nobody, Nobody), 0);
     fs::create_symlink("shared/planted", dir.file("VelnorSet.ini"));

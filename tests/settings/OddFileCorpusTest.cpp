@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Lower(std::string s)
+std::string lower(std::string s)
 {
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z')
@@ -16,14 +16,14 @@ std::string Lower(std::string s)
     return s;
 }
 
-bool SameEntry(const OddProfileFiles::Lookup& a, const OddProfileFiles::Lookup& b)
+bool sameEntry(const OddProfileFiles::Lookup& a, const OddProfileFiles::Lookup& b)
 {
-    return Lower(a.Section) == Lower(b.Section) && Lower(a.Key) == Lower(b.Key);
+    return lower(a.Section) == lower(b.Section) && lower(a.Key) == lower(b.Key);
 }
 
 TEST(OddFileCorpus, AWriteChangesOnlyItsOwnEntry)
 {
-    const auto files = OddProfileFiles::Generate(1254, 300);
+    const auto files = OddProfileFiles::generate(1254, 300);
     ASSERT_EQ(files.size(), 300u);
     for (std::size_t n = 0; n < files.size(); ++n) {
         const OddProfileFiles::File& file = files[n];
@@ -34,7 +34,7 @@ TEST(OddFileCorpus, AWriteChangesOnlyItsOwnEntry)
         ProfileImage after(edited.bytes());
         for (const OddProfileFiles::Lookup& lookup : file.Lookups) {
             std::optional<std::string> expected =
-                SameEntry(lookup, written) ? " new=value " : before.read(lookup.Section, lookup.Key);
+                sameEntry(lookup, written) ? " new=value " : before.read(lookup.Section, lookup.Key);
             ASSERT_EQ(after.read(lookup.Section, lookup.Key), expected)
                 << file.Name << ": [" << lookup.Section << "] " << lookup.Key << " after writing ["
                 << written.Section << "] " << written.Key << " in\n"
@@ -47,7 +47,7 @@ TEST(OddFileCorpus, AWriteChangesOnlyItsOwnEntry)
 TEST(OddFileCorpus, HoldsEachOddity)
 {
     std::string all;
-    for (const OddProfileFiles::File& file : OddProfileFiles::Generate(1254, 300))
+    for (const OddProfileFiles::File& file : OddProfileFiles::generate(1254, 300))
         all += file.Bytes + "\x01";
     for (const char* oddity : {"\n[", "\r\n", "\r[", "[K\r", "[K=open", "#", "; ", "] ; note", "]x", "]]",
                                "\t", "=\"", "='", "\x01[", "\x01 ", "a]b"})

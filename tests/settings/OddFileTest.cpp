@@ -2,6 +2,7 @@
 // and left as it was; none may make the program wait.
 #include "ChildProcess.h"
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -14,41 +15,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What an operator sees: the problems told at start, a loaded value, then the answer of a save.
-std::string LoadAndSave(const std::string& path)
-{
-    std::string seen;
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        for (const std::string& problem : s.LoadProblems)
-            seen += problem + "\n";
-        seen += "SyntaxIdentifier=" + s.SyntaxIdentifier + "\n";
-        s.FTPSunucuIp = "10.0.0.1";
-        s.Save();
-        seen += "saved";
-    }
-    catch (const SettingsError& e) {
-        seen += e.what();
-    }
-    return seen;
-}
-
-// Runs LoadAndSave in a child that may not block for long, as user (when possible)
+// Runs loadAndSave in a child that may not block for long, as user (when possible)
 // nobody; what it saw comes back through a file.
-std::string LoadAndSaveInChild(const std::string& path, const std::string& report, bool asOrdinaryUser)
+std::string loadAndSaveInChild(const std::string& path, const std::string& report, bool asOrdinaryUser)
 {
-    int code = InChild(
+    int code = inChild(
         [&] {
-            if (asOrdinaryUser && !ActAsOrdinaryUser())
+            if (asOrdinaryUser && !actAsOrdinaryUser())
                 return 3;
-            std::string seen = LoadAndSave(path);
-            WriteBytes(report, seen);
-            return ReadBytes(report) == seen ? 0 : 4;
+            std::string seen = loadAndSave(path);
+            writeBytes(report, seen);
+            return readBytes(report) == seen ? 0 : 4;
         },
         10);
     EXPECT_EQ(code, 0) << "the child was stopped (142: it blocked) or could not report";
-    return ReadBytes(report);
+    return readBytes(report);
 }
 
 struct NotAFile {
@@ -68,7 +49,7 @@ TEST_P(NotARegularFile, IsToldNeverOpenedForReadingAndNeverReplaced)
     const std::string path = dir.file("VelnorSet.ini");
     GetParam().Make(path);
 
-    std::string seen = LoadAndSaveInChild(path, dir.file("report"), false);
+    std::string seen = loadAndSaveInChild(path, dir.file("report"), false);
 
     EXPECT_EQ(seen, "The settings file " + path + " is not used: " + GetParam().Reason +
                         ". Its entries read as their start values, and saving is refused\n"
@@ -101,14 +82,14 @@ TEST(UnreadableFile, IsToldAndNeverReplacedByOneHoldingOnlyOurKeys)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     const std::string held = "[Transfer]\r\nLogLevel=3\r\n[Settings]\r\nFTPSunucuIp=10.9.9.9\r\n";
-    WriteBytes(path, held);
+    writeBytes(path, held);
     if (geteuid() == 0) {
         ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     }
     ASSERT_EQ(chmod(path.c_str(), 0200), 0);
 
-    std::string seen = LoadAndSaveInChild(path, dir.file("report"), true);
+    std::string seen = loadAndSaveInChild(path, dir.file("report"), true);
 
     EXPECT_EQ(seen, "The settings file " + path +
                         " cannot be read: Permission denied. Its entries read as their start values, and "
@@ -118,7 +99,7 @@ TEST(UnreadableFile, IsToldAndNeverReplacedByOneHoldingOnlyOurKeys)
                         path +
                         ": It cannot be read (Permission denied), and replacing it would lose what it holds");
     chmod(path.c_str(), 0600);
-    EXPECT_EQ(ReadBytes(path), held);
+    EXPECT_EQ(readBytes(path), held);
 }
 
 } // namespace

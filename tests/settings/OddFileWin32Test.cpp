@@ -3,6 +3,7 @@
 // Load, refused at Save and left as it was. (FIFOs and device nodes beside the program
 // have no counterpart here.)
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -12,40 +13,20 @@
 
 namespace {
 
-// What an operator sees: the problems told at start, a loaded value, then the answer of a save.
-std::string LoadAndSave(const std::string& path)
-{
-    std::string seen;
-    try {
-        TVelnorSettings s(path);
-        s.Load();
-        for (const std::string& problem : s.LoadProblems)
-            seen += problem + "\n";
-        seen += "SyntaxIdentifier=" + s.SyntaxIdentifier + "\n";
-        s.FTPSunucuIp = "10.0.0.1";
-        s.Save();
-        seen += "saved";
-    }
-    catch (const SettingsError& e) {
-        seen += e.what();
-    }
-    return seen;
-}
-
 TEST(NotARegularFileWin32, FolderIsToldAndNeverReplaced)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    std::filesystem::create_directory(PathFromUtf8(path));
+    std::filesystem::create_directory(pathFromUtf8(path));
 
-    EXPECT_EQ(LoadAndSave(path),
+    EXPECT_EQ(loadAndSave(path),
               "The settings file " + path +
                   " is not used: Is a directory. Its entries read as their start values, and "
                   "saving is refused\n"
                   "SyntaxIdentifier=UNOB\n"
                   "Unable to write to " +
                   path + ": Is a directory");
-    EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(path)));
+    EXPECT_TRUE(std::filesystem::is_directory(pathFromUtf8(path)));
 }
 
 // The transfer program holds the file open and shares nothing: we cannot read it, so a
@@ -55,12 +36,12 @@ TEST(UnreadableFileWin32, FileHeldWithoutReadSharingIsToldAndNeverReplaced)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     const std::string held = "[Transfer]\r\nLogLevel=3\r\n[Settings]\r\nFTPSunucuIp=10.9.9.9\r\n";
-    WriteBytes(path, held);
-    HANDLE holder = ::CreateFileW(PathFromUtf8(path).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+    writeBytes(path, held);
+    HANDLE holder = ::CreateFileW(pathFromUtf8(path).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-    std::string seen = LoadAndSave(path);
+    std::string seen = loadAndSave(path);
     ::CloseHandle(holder);
 
     const std::string told = "The settings file " + path + " cannot be read: ";
@@ -74,7 +55,7 @@ TEST(UnreadableFileWin32, FileHeldWithoutReadSharingIsToldAndNeverReplaced)
     const std::string reason = seen.substr(told.size(), reasonEnd - told.size());
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(seen.substr(reasonEnd + tail.size()), reason + "), and replacing it would lose what it holds");
-    EXPECT_EQ(ReadBytes(path), held);
+    EXPECT_EQ(readBytes(path), held);
 }
 
 } // namespace

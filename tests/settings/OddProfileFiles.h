@@ -27,11 +27,11 @@ namespace Detail {
 
 using Random = std::mt19937;
 
-inline std::size_t Pick(Random& random, std::size_t count) { return random() % count; }
+inline std::size_t pick(Random& random, std::size_t count) { return random() % count; }
 
-inline bool Chance(Random& random, unsigned percent) { return random() % 100 < percent; }
+inline bool chance(Random& random, unsigned percent) { return random() % 100 < percent; }
 
-inline std::string Cased(Random& random, const std::string& name)
+inline std::string cased(Random& random, const std::string& name)
 {
     std::string out = name;
     unsigned style = random() % 4;
@@ -40,29 +40,29 @@ inline std::string Cased(Random& random, const std::string& name)
             c = static_cast<char>(c - 32);
         else if (style == 2 && c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
-        else if (style == 3 && Chance(random, 50) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+        else if (style == 3 && chance(random, 50) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
             c = static_cast<char>(c ^ 0x20);
     }
     return out;
 }
 
-inline std::string Blanks(Random& random)
+inline std::string blanks(Random& random)
 {
     const char* choices[] = {"", "", "", " ", "  ", "\t", " \t"};
-    return choices[Pick(random, 7)];
+    return choices[pick(random, 7)];
 }
 
-inline std::string LineEnd(Random& random)
+inline std::string lineEnd(Random& random)
 {
     const char* choices[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
-    return choices[Pick(random, 5)];
+    return choices[pick(random, 5)];
 }
 
-inline std::string Value(Random& random)
+inline std::string value(Random& random)
 {
     const char* plain[] = {"",    "21",  "192.168.1.1", "inbox/",        "D98",
                            "a=b", "x;y", "#5",          "G\xD6NDER\xDD", "a b"};
-    std::string value = plain[Pick(random, 10)];
+    std::string value = plain[pick(random, 10)];
     switch (random() % 6) {
     case 0:
         return "\"" + value + "\"";
@@ -78,35 +78,35 @@ inline std::string Value(Random& random)
 }
 
 // One line of a section's body.
-inline std::string BodyLine(Random& random, const std::vector<std::string>& keys)
+inline std::string bodyLine(Random& random, const std::vector<std::string>& keys)
 {
-    const std::string key = Cased(random, keys[Pick(random, keys.size())]);
+    const std::string key = cased(random, keys[pick(random, keys.size())]);
     switch (random() % 12) {
     case 0:
-        return Blanks(random) + "; " + key + "=commented";
+        return blanks(random) + "; " + key + "=commented";
     case 1:
         return "#" + key + "=hash";
     case 2:
-        return Blanks(random) + key + Blanks(random); // a key without "="
+        return blanks(random) + key + blanks(random); // a key without "="
     case 3:
-        return "[" + key + (Chance(random, 50) ? "=open" : ""); // "[" without "]"
+        return "[" + key + (chance(random, 50) ? "=open" : ""); // "[" without "]"
     case 4:
         return "";
     default:
-        return Blanks(random) + key + Blanks(random) + "=" + Blanks(random) + Value(random) + Blanks(random);
+        return blanks(random) + key + blanks(random) + "=" + blanks(random) + value(random) + blanks(random);
     }
 }
 
-inline std::string Header(Random& random, const std::string& section)
+inline std::string header(Random& random, const std::string& section)
 {
     const char* after[] = {"", "", "", " ; note", "x", "]"};
-    return Blanks(random) + "[" + Blanks(random) + Cased(random, section) + Blanks(random) + "]" +
-           after[Pick(random, 6)];
+    return blanks(random) + "[" + blanks(random) + cased(random, section) + blanks(random) + "]" +
+           after[pick(random, 6)];
 }
 
 } // namespace Detail
 
-inline std::vector<File> Generate(unsigned seed, int count)
+inline std::vector<File> generate(unsigned seed, int count)
 {
     using namespace Detail;
     const std::vector<std::string> sections = {"Settings", "Message", "Transfer", "a]b"};
@@ -118,20 +118,20 @@ inline std::vector<File> Generate(unsigned seed, int count)
         File file;
         file.Name = "odd" + std::to_string(n);
         std::vector<std::string> lines;
-        if (Chance(random, 20))
-            lines.push_back(BodyLine(random, keys)); // before any section
-        for (int s = 1 + static_cast<int>(Pick(random, 4)); s > 0; --s) {
-            lines.push_back(Header(random, sections[Pick(random, sections.size())]));
-            for (int l = static_cast<int>(Pick(random, 6)); l > 0; --l)
-                lines.push_back(BodyLine(random, keys));
+        if (chance(random, 20))
+            lines.push_back(bodyLine(random, keys)); // before any section
+        for (int s = 1 + static_cast<int>(pick(random, 4)); s > 0; --s) {
+            lines.push_back(header(random, sections[pick(random, sections.size())]));
+            for (int l = static_cast<int>(pick(random, 6)); l > 0; --l)
+                lines.push_back(bodyLine(random, keys));
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             bool last = i + 1 == lines.size();
-            file.Bytes += lines[i] + (last && Chance(random, 25) ? "" : LineEnd(random));
+            file.Bytes += lines[i] + (last && chance(random, 25) ? "" : lineEnd(random));
         }
         for (const std::string& section : sections) {
             for (const std::string& key : keys)
-                file.Lookups.push_back({Cased(random, section), Cased(random, key)});
+                file.Lookups.push_back({cased(random, section), cased(random, key)});
         }
         files.push_back(std::move(file));
     }

@@ -35,10 +35,10 @@ class ProfileFileBytes : public ::testing::TestWithParam<FileCase> {};
 TEST_P(ProfileFileBytes, MarkDecidesTheEncodingAndEveryByteComesBack)
 {
     const FileCase& c = GetParam();
-    ProfileText text = DecodeProfileFile(c.Bytes);
+    ProfileText text = decodeProfileFile(c.Bytes);
     EXPECT_EQ(text.Encoding, c.Encoding);
     EXPECT_EQ(text.Text, c.Text);
-    EXPECT_EQ(EncodeProfileFile(text), c.Bytes);
+    EXPECT_EQ(encodeProfileFile(text), c.Bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProfileFileBytes, Utf16OfOddLengthIsRefusedWithTheReason)
 {
     try {
-        DecodeProfileFile(Utf16Mark + Utf16LE(u"[S]\r\n") + "K");
+        decodeProfileFile(Utf16Mark + Utf16LE(u"[S]\r\n") + "K");
         ADD_FAILURE() << "decoded";
     }
     catch (const SettingsError& e) {
@@ -95,7 +95,7 @@ TEST_P(ValueIntoCodePage, ReadsAsTheCodePageOrSaysWhatItCannotHold)
 {
     const ValueCase& c = GetParam();
     for (ProfileEncoding encoding : {ProfileEncoding::Utf8, ProfileEncoding::Utf16LE}) {
-        AnsiValue value = ValueToAnsi(encoding, c.Text);
+        AnsiValue value = valueToAnsi(encoding, c.Text);
         EXPECT_EQ(value.Value, c.Ansi);
         EXPECT_EQ(value.Problem, c.Problem);
     }
@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ValueIntoCodePage, FileWithoutMarkPassesBytesAsTheyAre)
 {
     const std::string all = "\x80\x81\xD0\xDD\xFE\xFF\xC3\xBC";
-    EXPECT_EQ(ValueToAnsi(ProfileEncoding::Windows1254, all).Value, all);
-    EXPECT_EQ(ValueToAnsi(ProfileEncoding::Windows1254, all).Problem, std::nullopt);
-    EXPECT_EQ(ValueFromAnsi(ProfileEncoding::Windows1254, all), all);
+    EXPECT_EQ(valueToAnsi(ProfileEncoding::Windows1254, all).Value, all);
+    EXPECT_EQ(valueToAnsi(ProfileEncoding::Windows1254, all).Problem, std::nullopt);
+    EXPECT_EQ(valueFromAnsi(ProfileEncoding::Windows1254, all), all);
 }
 
 class EveryValueRoundTrips : public ::testing::TestWithParam<ProfileEncoding> {};
@@ -143,21 +143,21 @@ TEST_P(EveryValueRoundTrips, ThroughTheFilesOwnEncoding)
             alphabet.push_back(static_cast<char>(b));
     }
     std::mt19937 random(1254);
-    const std::string start = EncodeProfileFile({encoding, "[S]\r\nOther=1\r\n"});
+    const std::string start = encodeProfileFile({encoding, "[S]\r\nOther=1\r\n"});
     for (int round = 0; round < 1500; ++round) {
         std::string value;
         for (int n = random() % 10; n > 0; --n)
             value.push_back(alphabet[random() % alphabet.size()]);
-        ProfileText file = DecodeProfileFile(start);
+        ProfileText file = decodeProfileFile(start);
         ProfileImage written(file.Text);
-        written.write("S", "K", ValueFromAnsi(encoding, value));
+        written.write("S", "K", valueFromAnsi(encoding, value));
         file.Text = written.bytes();
-        const std::string bytes = EncodeProfileFile(file);
+        const std::string bytes = encodeProfileFile(file);
 
-        ProfileText reread = DecodeProfileFile(bytes);
+        ProfileText reread = decodeProfileFile(bytes);
         ASSERT_EQ(reread.Encoding, encoding);
         ProfileImage image(reread.Text);
-        AnsiValue back = ValueToAnsi(encoding, image.read("S", "K").value_or("<missing>"));
+        AnsiValue back = valueToAnsi(encoding, image.read("S", "K").value_or("<missing>"));
         ASSERT_EQ(back.Value, value);
         ASSERT_EQ(back.Problem, std::nullopt) << *back.Problem;
         ASSERT_EQ(image.read("S", "Other"), "1");
@@ -171,7 +171,7 @@ TEST_P(EveryValueRoundTrips, ThroughTheFilesOwnEncoding)
     }
 }
 
-std::string EncodingName(const ::testing::TestParamInfo<ProfileEncoding>& info)
+std::string encodingName(const ::testing::TestParamInfo<ProfileEncoding>& info)
 {
     switch (info.param) {
     case ProfileEncoding::Utf8:
@@ -187,6 +187,6 @@ std::string EncodingName(const ::testing::TestParamInfo<ProfileEncoding>& info)
 INSTANTIATE_TEST_SUITE_P(Encodings, EveryValueRoundTrips,
                          ::testing::Values(ProfileEncoding::Windows1254, ProfileEncoding::Utf8,
                                            ProfileEncoding::Utf16LE),
-                         EncodingName);
+                         encodingName);
 
 } // namespace

@@ -23,7 +23,7 @@ TEST_P(ProfileReadTest, FindsValueByTheProfileRules)
     EXPECT_EQ(image.read(c.Section, c.Key), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProfileReadTest, ::testing::ValuesIn(ProfileRuleCases::Reads()),
+INSTANTIATE_TEST_SUITE_P(Table, ProfileReadTest, ::testing::ValuesIn(ProfileRuleCases::reads()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class ProfileWriteTest : public ::testing::TestWithParam<ProfileRuleCases::Edit> {};
@@ -37,7 +37,7 @@ TEST_P(ProfileWriteTest, ProducesExactBytes)
     EXPECT_EQ(image.bytes(), c.After);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProfileWriteTest, ::testing::ValuesIn(ProfileRuleCases::Edits()),
+INSTANTIATE_TEST_SUITE_P(Table, ProfileWriteTest, ::testing::ValuesIn(ProfileRuleCases::edits()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProfileImage, ValueWithLineBreakOrNulIsRefusedAndNothingChanges)

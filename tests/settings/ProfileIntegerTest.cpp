@@ -13,7 +13,7 @@ class ProfileIntegerTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ProfileIntegerTest, ConvertsOrFallsBackToDefault)
 {
-    EXPECT_EQ(ProfileStrToIntDef(GetParam().text, 10000), GetParam().expected)
+    EXPECT_EQ(profileStrToIntDef(GetParam().text, 10000), GetParam().expected)
         << '"' << GetParam().text << '"';
 }
 

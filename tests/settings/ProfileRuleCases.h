@@ -31,7 +31,7 @@ struct Edit {
     std::string After;
 };
 
-inline std::vector<Read> Reads()
+inline std::vector<Read> reads()
 {
     return {
         {"plain", "[S]\r\nK=v\r\n", "S", "K", "v"},
@@ -77,7 +77,7 @@ inline std::vector<Read> Reads()
     };
 }
 
-inline std::vector<Edit> Edits()
+inline std::vector<Edit> edits()
 {
     return {
         {"new_file",

@@ -19,8 +19,8 @@ const std::string TempPrefix = ".VelnorSet.ini.saving-";
 std::vector<std::string> namesIn(const std::string& dir)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(PathFromUtf8(dir)))
-        names.push_back(Utf8FromPath(entry.path().filename()));
+    for (const auto& entry : fs::directory_iterator(pathFromUtf8(dir)))
+        names.push_back(utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -46,16 +46,16 @@ void inPlace(const std::string& path)
 }
 void byRename(const std::string& path)
 {
-    WriteBytes(path + ".theirs", Theirs);
-    fs::rename(PathFromUtf8(path + ".theirs"), PathFromUtf8(path));
+    writeBytes(path + ".theirs", Theirs);
+    fs::rename(pathFromUtf8(path + ".theirs"), pathFromUtf8(path));
 }
 void sameBytesByRename(const std::string& path)
 {
-    WriteBytes(path + ".theirs", Before);
-    fs::rename(PathFromUtf8(path + ".theirs"), PathFromUtf8(path));
+    writeBytes(path + ".theirs", Before);
+    fs::rename(pathFromUtf8(path + ".theirs"), pathFromUtf8(path));
 }
-void removed(const std::string& path) { fs::remove(PathFromUtf8(path)); }
-void created(const std::string& path) { WriteBytes(path, Theirs); }
+void removed(const std::string& path) { fs::remove(pathFromUtf8(path)); }
+void created(const std::string& path) { writeBytes(path, Theirs); }
 
 class ReplaceCheck : public ::testing::TestWithParam<Meanwhile> {};
 
@@ -65,7 +65,7 @@ TEST_P(ReplaceCheck, ReplacesOnlyWhatWasMerged)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     if (m.FileBefore)
-        WriteBytes(path, Before);
+        writeBytes(path, Before);
     std::optional<std::string> expected;
     if (m.FileBefore)
         expected = Before;
@@ -74,16 +74,16 @@ TEST_P(ReplaceCheck, ReplacesOnlyWhatWasMerged)
     {
         ReplacementFile replacement(path, Ours);
         m.Act(path);
-        after = fs::exists(PathFromUtf8(path)) ? std::optional(ReadBytes(path)) : std::nullopt;
+        after = fs::exists(pathFromUtf8(path)) ? std::optional(readBytes(path)) : std::nullopt;
         done = replacement.replaceIfUnchanged(expected);
     }
     EXPECT_EQ(done, m.Replaced);
     if (m.Replaced)
-        EXPECT_EQ(ReadBytes(path), Ours);
+        EXPECT_EQ(readBytes(path), Ours);
     else if (after)
-        EXPECT_EQ(ReadBytes(path), *after) << "an update we did not merge was replaced";
+        EXPECT_EQ(readBytes(path), *after) << "an update we did not merge was replaced";
     else
-        EXPECT_FALSE(fs::exists(PathFromUtf8(path))) << "a file was created where the save expected one";
+        EXPECT_FALSE(fs::exists(pathFromUtf8(path))) << "a file was created where the save expected one";
     std::vector<std::string> left = namesIn(dir.path());
     EXPECT_EQ(left,
               after || m.Replaced ? std::vector<std::string>{"VelnorSet.ini"} : std::vector<std::string>{});
@@ -103,7 +103,7 @@ TEST(TemporaryFiles, SaveRemovesATemporaryFileOfOursThatNoSaveHolds)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(dir.file(TempPrefix + "a1B2c3"), "half of a killed save");
+    writeBytes(dir.file(TempPrefix + "a1B2c3"), "half of a killed save");
     TVelnorSettings s(path);
     s.Load();
     s.Save();
@@ -118,11 +118,11 @@ TEST_P(OtherFilesBeside, AreNeverTouched)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     const std::string other = dir.file(GetParam());
-    WriteBytes(other, "not ours");
+    writeBytes(other, "not ours");
     TVelnorSettings s(path);
     s.Load();
     s.Save();
-    EXPECT_EQ(ReadBytes(other), "not ours");
+    EXPECT_EQ(readBytes(other), "not ours");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OtherFilesBeside,

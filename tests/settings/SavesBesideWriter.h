@@ -20,10 +20,10 @@ struct WriterRound {
     int FailedSaves = 0; // that gave up because the file kept changing
     std::vector<std::string> FailureMessages;
     bool WriterOk = false;
-    int Lost() const { return Increments - Advanced; }
+    int lost() const { return Increments - Advanced; }
 };
 
-inline WriterRound SaveBesideWriter(const std::string& writer, const std::string& ini, int increments,
+inline WriterRound saveBesideWriter(const std::string& writer, const std::string& ini, int increments,
                                     int intervalUs, bool writerLocks)
 {
     WriterRound round;

@@ -72,7 +72,7 @@ protected:
     {
         path = dir.file("VelnorSet.ini");
         TVelnorSettings create(path);
-        start = ReadBytes(path);
+        start = readBytes(path);
     }
     // The settings as the main window holds them: loaded when it opened, a new port typed.
     std::shared_ptr<TVelnorSettings> edited(const std::string& port)
@@ -117,15 +117,15 @@ TEST_P(SaveWaitsForTheLock, AndKeepsTheUpdateMadeUnderIt)
         holder.rewriteInPlace(advanced);
     }
     else {
-        WriteBytes(dir.file("other.tmp"), advanced);
+        writeBytes(dir.file("other.tmp"), advanced);
         fs::rename(dir.file("other.tmp"), path);
     }
     letItReachTheLock();
-    EXPECT_EQ(ReadBytes(path), advanced) << "the save replaced the file while another writer held the lock";
+    EXPECT_EQ(readBytes(path), advanced) << "the save replaced the file while another writer held the lock";
     holder.release();
     save.join();
     EXPECT_EQ(saveError, "");
-    EXPECT_EQ(ReadBytes(path), replaced(advanced, "FTPSunucuPort=21", "FTPSunucuPort=2121"));
+    EXPECT_EQ(readBytes(path), replaced(advanced, "FTPSunucuPort=21", "FTPSunucuPort=2121"));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"});
 }
 
@@ -164,7 +164,7 @@ TEST_F(SharedFile, SaveGivesUpOnALockThatIsNeverReleasedAndWritesNothing)
     save.join();
     EXPECT_EQ(saveError,
               "Unable to write to " + path + ": Another program keeps it locked; nothing was saved");
-    EXPECT_EQ(ReadBytes(path), start);
+    EXPECT_EQ(readBytes(path), start);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"});
 }
 
@@ -197,7 +197,7 @@ TEST_F(SharedFile, SaveAfterAKilledSaveLeavesNoTemporaryFile)
 {
     // A big file makes each save spend long enough between writing its temporary file and
     // renaming it that the kill lands there.
-    WriteBytes(path, start + "[Padding]\r\n" + std::string(8 << 20, 'p') + "\r\n");
+    writeBytes(path, start + "[Padding]\r\n" + std::string(8 << 20, 'p') + "\r\n");
     bool caught = false;
     for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
         pid_t child = saveForever(path);
@@ -224,7 +224,7 @@ TEST_F(SharedFile, SaveAfterAKilledSaveLeavesNoTemporaryFile)
 TEST_F(SharedFile, TemporaryFileOfALiveSaveIsLeftAlone)
 {
     const std::string live = dir.file(TempPrefix + "Zz9Yy8");
-    WriteBytes(live, "being written");
+    writeBytes(live, "being written");
     int ready[2];
     int finish[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -247,7 +247,7 @@ TEST_F(SharedFile, TemporaryFileOfALiveSaveIsLeftAlone)
         s.Load();
         s.Save();
     }
-    EXPECT_EQ(ReadBytes(live), "being written");
+    EXPECT_EQ(readBytes(live), "being written");
     ::close(finish[1]);
     ::waitpid(child, nullptr, 0);
     TVelnorSettings s(path);
@@ -260,13 +260,13 @@ TEST(TemporaryFiles, ALinkNamedAsOursIsNotFollowedNorRemoved)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(dir.file("precious"), "keep");
+    writeBytes(dir.file("precious"), "keep");
     fs::create_symlink(dir.file("precious"), dir.file(TempPrefix + "a1B2c3"));
     TVelnorSettings s(path);
     s.Load();
     s.Save();
     EXPECT_TRUE(fs::is_symlink(dir.file(TempPrefix + "a1B2c3")));
-    EXPECT_EQ(ReadBytes(dir.file("precious")), "keep");
+    EXPECT_EQ(readBytes(dir.file("precious")), "keep");
 }
 
 } // namespace

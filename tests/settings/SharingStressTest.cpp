@@ -27,11 +27,11 @@ TEST(SharingWithTheTransferProgram, WriterFollowingTheLockLosesNoIncrement)
 {
     TempDir dir(quickDirectory());
     const std::string ini = dir.file("VelnorSet.ini");
-    WriterRound round = SaveBesideWriter(VELNOR_TRANSFER_WRITER, ini, 3000, 0, true);
+    WriterRound round = saveBesideWriter(VELNOR_TRANSFER_WRITER, ini, 3000, 0, true);
     ASSERT_TRUE(round.WriterOk);
     EXPECT_GT(round.Saves, 0);
     EXPECT_EQ(round.FailedSaves, 0);
-    EXPECT_EQ(round.Lost(), 0) << round.Advanced << " of 3000 increments reached the file";
+    EXPECT_EQ(round.lost(), 0) << round.Advanced << " of 3000 increments reached the file";
 }
 
 // Such a writer can still lose increments: what is left is the moment between our last
@@ -41,18 +41,18 @@ TEST(SharingWithTheTransferProgram, WriterIgnoringTheLockLossIsReported)
 {
     TempDir dir;
     const std::string ini = dir.file("VelnorSet.ini");
-    WriterRound round = SaveBesideWriter(VELNOR_TRANSFER_WRITER, ini, 300, 1000, false);
+    WriterRound round = saveBesideWriter(VELNOR_TRANSFER_WRITER, ini, 300, 1000, false);
     ASSERT_TRUE(round.WriterOk);
-    std::cout << "writer ignoring the lock, one increment per 1 ms: lost " << round.Lost() << " of 300, "
+    std::cout << "writer ignoring the lock, one increment per 1 ms: lost " << round.lost() << " of 300, "
               << round.Saves << " saves, " << round.FailedSaves << " gave up\n";
-    RecordProperty("lost", round.Lost());
+    RecordProperty("lost", round.lost());
     for (const std::string& message : round.FailureMessages)
         EXPECT_EQ(message,
                   "Unable to write to " + ini + ": Another program kept changing it; nothing was saved");
-    const std::string bytes = ReadBytes(ini);
+    const std::string bytes = readBytes(ini);
     for (const char* key : CounterKeys)
         EXPECT_NE(bytes.find(std::string("\r\n") + key), std::string::npos) << key << " missing";
-    EXPECT_GE(round.Lost(), 0);
+    EXPECT_GE(round.lost(), 0);
 }
 
 } // namespace

@@ -1,40 +1,24 @@
 #include "UntSettings.h"
 #include "SettingsError.h"
+#include "SettingsFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::string StartFile = "[Settings]\r\n"
-                              "FTPSunucuIp=192.168.10.11\r\n"
-                              "FTPSunucuIp_GW2=192.168.10.12\r\n"
-                              "FTPSunucuIp_GW3=192.168.10.13\r\n"
-                              "FTPSunucuIp_GW4=0.0.0.0\r\n"
-                              "FTPSunucuIp_GW5=192.168.10.15\r\n"
-                              "FTPSunucuPort=21\r\n"
-                              "AlinacakDizin=inbox/\r\n"
-                              "GonderilecekDizin=outbox/\r\n"
-                              "[Message]\r\n"
-                              "MessageCounter=10000\r\n"
-                              "SyntaxIdentifier=UNOB\r\n"
-                              "SyntaxVersionNumber=1\r\n"
-                              "MessageVersionNumber=D\r\n"
-                              "MessageReleaseNumber=D98\r\n"
-                              "ControllingAgency=UN\r\n"
-                              "OutgoingFileCounter=101\r\n"
-                              "IncomingFileCounter=101\r\n";
+const std::string StartFile = settingsFile("192.168.10.11", "UNOB", "10000", "101", "101");
 
 TEST(TVelnorSettings, NewObjectIsEmpty)
 {
     TempDir dir;
-    WriteBytes(dir.file("VelnorSet.ini"), "");
+    writeBytes(dir.file("VelnorSet.ini"), "");
     TVelnorSettings s(dir.file("VelnorSet.ini"));
     EXPECT_EQ(s.FTPSunucuIp, "");
     EXPECT_EQ(s.MessageCounter, 0);
-    EXPECT_EQ(ReadBytes(dir.file("VelnorSet.ini")), ""); // an existing file, even empty, is not touched
+    EXPECT_EQ(readBytes(dir.file("VelnorSet.ini")), ""); // an existing file, even empty, is not touched
     // Nothing was read at creation: Load sees what another program wrote since.
-    WriteBytes(dir.file("VelnorSet.ini"), "[Settings]\r\nFTPSunucuIp=10.9.8.7\r\n");
+    writeBytes(dir.file("VelnorSet.ini"), "[Settings]\r\nFTPSunucuIp=10.9.8.7\r\n");
     s.Load();
     EXPECT_EQ(s.FTPSunucuIp, "10.9.8.7");
 }
@@ -44,7 +28,7 @@ TEST(TVelnorSettings, MissingFileIsCreatedWithStartValuesThatLoadBack)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     TVelnorSettings s(path);
-    EXPECT_EQ(ReadBytes(path), StartFile);
+    EXPECT_EQ(readBytes(path), StartFile);
     s.Load();
     EXPECT_EQ(s.FTPSunucuIp_GW4, "0.0.0.0");
     EXPECT_EQ(s.FTPSunucuPort, "21");
@@ -56,7 +40,7 @@ TEST(TVelnorSettings, MissingFileIsCreatedWithStartValuesThatLoadBack)
     // Load keeps nothing of the file: the next Load reads it as it is on disk then.
     std::string advanced = StartFile;
     advanced.replace(advanced.find("MessageCounter=10000"), 20, "MessageCounter=10001");
-    WriteBytes(path, advanced);
+    writeBytes(path, advanced);
     s.Load();
     EXPECT_EQ(s.MessageCounter, 10001);
 }
@@ -76,9 +60,9 @@ TEST(TVelnorSettings, FileLackingKeysGetsOnlyTheMissingTextKeysOnSave)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
+    writeBytes(path, "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
     TVelnorSettings s(path);
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(readBytes(path),
               "[Settings]\r\nFTPSunucuIp=10.1.1.1\r\n[Message]\r\nOutgoingFileCounter=7\r\n");
     s.Load();
     EXPECT_EQ(s.FTPSunucuIp, "10.1.1.1");
@@ -86,7 +70,7 @@ TEST(TVelnorSettings, FileLackingKeysGetsOnlyTheMissingTextKeysOnSave)
     EXPECT_EQ(s.MessageCounter, 10000);
     EXPECT_EQ(s.OutgoingFileCounter, 7);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), "[Settings]\r\n"
+    EXPECT_EQ(readBytes(path), "[Settings]\r\n"
                                "FTPSunucuIp=10.1.1.1\r\n"
                                "FTPSunucuIp_GW2=192.168.10.12\r\n"
                                "FTPSunucuIp_GW3=192.168.10.13\r\n"
@@ -115,7 +99,7 @@ TEST_P(CounterLoadTest, MessageCounterFromFile)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, std::string("[Message]\r\nMessageCounter=") + GetParam().text + "\r\n");
+    writeBytes(path, std::string("[Message]\r\nMessageCounter=") + GetParam().text + "\r\n");
     TVelnorSettings s(path);
     s.Load();
     EXPECT_EQ(s.MessageCounter, GetParam().expected);
@@ -133,12 +117,12 @@ TEST(TVelnorSettings, EmptyPortLoadsEmptyAndSavesAsEmptyKey)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, "[Settings]\r\nFTPSunucuPort=\r\n");
+    writeBytes(path, "[Settings]\r\nFTPSunucuPort=\r\n");
     TVelnorSettings s(path);
     s.Load();
     EXPECT_EQ(s.FTPSunucuPort, "");
     s.Save();
-    EXPECT_NE(ReadBytes(path).find("[Settings]\r\nFTPSunucuPort=\r\n"), std::string::npos);
+    EXPECT_NE(readBytes(path).find("[Settings]\r\nFTPSunucuPort=\r\n"), std::string::npos);
     TVelnorSettings again(path);
     again.Load();
     EXPECT_EQ(again.FTPSunucuPort, "");
@@ -148,13 +132,13 @@ TEST(TVelnorSettings, KeyInOtherLetterCaseIsFoundAndRewrittenInPlace)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, "[SETTINGS]\r\nftpsunucuport=2121\r\nUnknown=x\r\n");
+    writeBytes(path, "[SETTINGS]\r\nftpsunucuport=2121\r\nUnknown=x\r\n");
     TVelnorSettings s(path);
     s.Load();
     EXPECT_EQ(s.FTPSunucuPort, "2121");
     s.FTPSunucuPort = "990";
     s.Save();
-    EXPECT_EQ(ReadBytes(path), "[SETTINGS]\r\n"
+    EXPECT_EQ(readBytes(path), "[SETTINGS]\r\n"
                                "ftpsunucuport=990\r\n"
                                "Unknown=x\r\n"
                                "FTPSunucuIp=192.168.10.11\r\n"
@@ -170,7 +154,7 @@ TEST(TVelnorSettings, KeyInOtherLetterCaseIsFoundAndRewrittenInPlace)
                                "MessageVersionNumber=D\r\n"
                                "MessageReleaseNumber=D98\r\n"
                                "ControllingAgency=UN\r\n");
-    EXPECT_EQ(ReadBytes(path).find("FTPSunucuPort"), std::string::npos);
+    EXPECT_EQ(readBytes(path).find("FTPSunucuPort"), std::string::npos);
 }
 
 TEST(TVelnorSettings, LongValueIsCutTo2047Characters)
@@ -179,7 +163,7 @@ TEST(TVelnorSettings, LongValueIsCutTo2047Characters)
     const std::string path = dir.file("VelnorSet.ini");
     std::string longValue(3000, 'a');
     longValue[2046] = 'b';
-    WriteBytes(path, "[Settings]\r\nAlinacakDizin=" + longValue + "\r\n");
+    writeBytes(path, "[Settings]\r\nAlinacakDizin=" + longValue + "\r\n");
     TVelnorSettings s(path);
     s.Load();
     EXPECT_EQ(s.AlinacakDizin, longValue.substr(0, 2047));
@@ -212,7 +196,7 @@ TEST(TVelnorSettings, SaveRefusesValueThatWouldNotReadBackAndWritesNothing)
     EXPECT_THROW(s.Save(), SettingsError);
     s.ControllingAgency = "UN\r\n[Message]\r\nMessageCounter=1";
     EXPECT_THROW(s.Save(), SettingsError);
-    EXPECT_EQ(ReadBytes(path), StartFile);
+    EXPECT_EQ(readBytes(path), StartFile);
     // A refused Save leaves nothing pending behind: Load reads the file, not "changed".
     s.Load();
     EXPECT_EQ(s.FTPSunucuIp, "192.168.10.11");
@@ -223,19 +207,19 @@ TEST(TVelnorSettings, SaveKeepsUnknownLinesAndCountersAdvancedMeanwhile)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     const std::string head = "; written by hand\n[Transfer]\nLogLevel = 3\n";
-    WriteBytes(path, head + StartFile + "[Extra]\r\nZ=1");
+    writeBytes(path, head + StartFile + "[Extra]\r\nZ=1");
     TVelnorSettings s(path);
     s.Load();
     // The transfer program advances a counter while the window is open.
-    std::string onDisk = ReadBytes(path);
+    std::string onDisk = readBytes(path);
     onDisk.replace(onDisk.find("MessageCounter=10000"), 20, "MessageCounter=10042");
-    WriteBytes(path, onDisk);
+    writeBytes(path, onDisk);
     s.FTPSunucuIp_GW3 = " 10.0.0.3 ";
     s.MessageCounter = 1; // never written back
     s.Save();
     std::string expected = onDisk;
     expected.replace(expected.find("FTPSunucuIp_GW3=192.168.10.13"), 29, "FTPSunucuIp_GW3=\" 10.0.0.3 \"");
-    EXPECT_EQ(ReadBytes(path), expected + "\r\n");
+    EXPECT_EQ(readBytes(path), expected + "\r\n");
     TVelnorSettings again(path);
     again.Load();
     EXPECT_EQ(again.FTPSunucuIp_GW3, " 10.0.0.3 ");

@@ -1,6 +1,7 @@
 // A settings file that vanishes while the window is open is recreated with the counters
 // last read, never with the start values: those numbers were already used.
 
+#include "SettingsFiles.h"
 #include "TempDir.h"
 #include "UntSettings.h"
 
@@ -10,42 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file as created, with the two values the cases below edit and the given counters.
-std::string created(const std::string& ip, const std::string& syntax, const std::string& counter,
-                    const std::string& outgoing, const std::string& incoming)
-{
-    return "[Settings]\r\n"
-           "FTPSunucuIp=" +
-           ip +
-           "\r\n"
-           "FTPSunucuIp_GW2=192.168.10.12\r\n"
-           "FTPSunucuIp_GW3=192.168.10.13\r\n"
-           "FTPSunucuIp_GW4=0.0.0.0\r\n"
-           "FTPSunucuIp_GW5=192.168.10.15\r\n"
-           "FTPSunucuPort=21\r\n"
-           "AlinacakDizin=inbox/\r\n"
-           "GonderilecekDizin=outbox/\r\n"
-           "[Message]\r\n"
-           "MessageCounter=" +
-           counter +
-           "\r\n"
-           "SyntaxIdentifier=" +
-           syntax +
-           "\r\n"
-           "SyntaxVersionNumber=1\r\n"
-           "MessageVersionNumber=D\r\n"
-           "MessageReleaseNumber=D98\r\n"
-           "ControllingAgency=UN\r\n"
-           "OutgoingFileCounter=" +
-           outgoing +
-           "\r\n"
-           "IncomingFileCounter=" +
-           incoming + "\r\n";
-}
-
 std::string recreated(const std::string& counter, const std::string& outgoing, const std::string& incoming)
 {
-    return created("10.0.0.1", "UNOC", counter, outgoing, incoming);
+    return settingsFile("10.0.0.1", "UNOC", counter, outgoing, incoming);
 }
 
 const std::string Advanced = "[Settings]\r\nFTPSunucuIp=10.0.0.1\r\n[Message]\r\nMessageCounter=52001\r\n"
@@ -73,13 +41,13 @@ TEST(VanishedFile, SaveAfterLoadRecreatesItWithTheCountersLoaded)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path);
     s.Load();
     fs::remove(path);
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), recreated("52001", "31", "-3"));
 }
 
 // The main window reads in one settings object and saves with another, so it hands
@@ -89,22 +57,22 @@ TEST(VanishedFile, GoneBeforeTheSavingObjectIsMadeIsCreatedWithTheCountersGiven)
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
     TVelnorSettings s(path, TCounters{52001, 31, -3});
-    EXPECT_EQ(ReadBytes(path), created("192.168.10.11", "UNOB", "52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), settingsFile("192.168.10.11", "UNOB", "52001", "31", "-3"));
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), recreated("52001", "31", "-3"));
 }
 
 TEST(VanishedFile, GoneBetweenCreateAndSaveIsCreatedWithTheCountersGiven)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path, TCounters{52001, 31, -3});
     fs::remove(path);
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("52001", "31", "-3"));
+    EXPECT_EQ(readBytes(path), recreated("52001", "31", "-3"));
 }
 
 // Counters known or not, a file that exists never gets them: they are the transfer program's.
@@ -112,11 +80,11 @@ TEST(VanishedFile, CountersGivenAreNeverWrittenIntoAFileThatExists)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path, TCounters{1, 2, 3});
-    EXPECT_EQ(ReadBytes(path), Advanced);
+    EXPECT_EQ(readBytes(path), Advanced);
     s.Save();
-    const std::string saved = ReadBytes(path);
+    const std::string saved = readBytes(path);
     EXPECT_NE(saved.find("\r\nMessageCounter=52001\r\nOutgoingFileCounter=$1F\r\nIncomingFileCounter=-3\r\n"),
               std::string::npos);
 }
@@ -126,12 +94,12 @@ TEST(VanishedFile, WithoutCountersReadOrGivenTheStartValuesAreWritten)
 {
     TempDir dir;
     const std::string path = dir.file("VelnorSet.ini");
-    WriteBytes(path, Advanced);
+    writeBytes(path, Advanced);
     TVelnorSettings s(path);
     fs::remove(path);
     edit(s);
     s.Save();
-    EXPECT_EQ(ReadBytes(path), recreated("10000", "101", "101"));
+    EXPECT_EQ(readBytes(path), recreated("10000", "101", "101"));
 }
 
 } // namespace

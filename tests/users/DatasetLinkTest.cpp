@@ -15,18 +15,18 @@ TEST(DatasetLink, OwnLinkIsOpenedThrough)
 {
     TempWorkDir dir;
     fs::create_directory("real");
-    CreateUserTable("real/user.db");
-    AddUsers("real/user.db", {{"THROUGH", "p", "m"}});
+    createUserTable("real/user.db");
+    addUsers("real/user.db", {{"THROUGH", "p", "m"}});
     fs::create_symlink("real/user.db", "user.db");
     Dataset table("TableUser", "user.db");
     table.Open();
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "THROUGH");
     table.Append();
-    table.SetFieldValue("EDIKODU", "ADDED");
-    table.SetFieldValue("EDISIFRESI", "p");
-    table.SetFieldValue("MESAJSIFRESI", "m");
+    table.setFieldValue("EDIKODU", "ADDED");
+    table.setFieldValue("EDISIFRESI", "p");
+    table.setFieldValue("MESAJSIFRESI", "m");
     table.Post();
-    EXPECT_EQ(StoredUsers("real/user.db").size(), 2u);
+    EXPECT_EQ(storedUsers("real/user.db").size(), 2u);
     EXPECT_TRUE(fs::is_symlink("user.db"));
 }
 
@@ -47,8 +47,8 @@ TEST_P(PlantedTableLink, IsRefusedInAFolderOthersCanWriteTo)
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can make a link owned by another user";
     TempWorkDir dir;
-    CreateUserTable("victim.db");
-    AddUsers("victim.db", {{"VICTIM", "p", "m"}});
+    createUserTable("victim.db");
+    addUsers("victim.db", {{"VICTIM", "p", "m"}});
     fs::create_directory("shared");
     ASSERT_EQ(chmod("shared", GetParam().FolderMode), 0);
     fs::create_symlink("../victim.db", "shared/user.db");
@@ -56,23 +56,23 @@ TEST_P(PlantedTableLink, IsRefusedInAFolderOthersCanWriteTo)
     fs::current_path("shared");
 
     Dataset table("TableUser", "user.db");
-    std::string error = ErrorOf([&] { table.Open(); });
+    std::string error = errorOf([&] { table.Open(); });
 
     if (GetParam().Refused) {
         EXPECT_EQ(error,
                   "The user table user.db is not opened: Is a symbolic link owned by nobody (user 65534) "
                   "in a folder others can write to (" +
-                      (dir.Path() / "shared").string() +
+                      (dir.path() / "shared").string() +
                       "); such a link is followed only when it belongs to this user or to the folder's "
                       "owner");
-        EXPECT_FALSE(table.Active());
+        EXPECT_FALSE(table.active());
     }
     else {
         EXPECT_EQ(error, "");
         EXPECT_EQ(table.FieldAsString("EDIKODU"), "VICTIM");
     }
     table.Close();
-    fs::current_path(dir.Path());
+    fs::current_path(dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, PlantedTableLink,

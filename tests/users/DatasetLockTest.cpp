@@ -39,7 +39,7 @@ TEST_F(DatasetLockTest, ShortLockDelaysTheStore)
     Dataset table("TableUser", "user.db", 10000);
     table.Open();
     table.Append();
-    Fill(table, {"A", "p", "m"});
+    fill(table, {"A", "p", "m"});
 
     std::promise<void> locked;
     std::thread other([&] {
@@ -52,13 +52,13 @@ TEST_F(DatasetLockTest, ShortLockDelaysTheStore)
     other.join();
 
     EXPECT_EQ(table.State(), DatasetState::Browse);
-    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "p", "m"}}));
+    EXPECT_EQ(storedUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "p", "m"}}));
 }
 
 // Reading the schema at open waits like any store does.
 TEST_F(DatasetLockTest, ExclusiveLockWhileTheTableOpensDelaysTheOpen)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db", 10000);
     std::promise<void> locked;
     std::thread other([&] {
@@ -67,35 +67,35 @@ TEST_F(DatasetLockTest, ExclusiveLockWhileTheTableOpensDelaysTheOpen)
         std::this_thread::sleep_for(std::chrono::seconds(1));
     });
     locked.get_future().wait();
-    std::string error = ErrorOf([&] { table.Open(); });
+    std::string error = errorOf([&] { table.Open(); });
     other.join();
 
     EXPECT_EQ(error, "");
     EXPECT_EQ(table.State(), DatasetState::Browse);
-    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(table.FieldAsString("EDISIFRESI"), "ftp-A");
 }
 
 TEST_F(DatasetLockTest, LockOutlastingTheTimeoutFailsAndKeepsEverything)
 {
-    AddCodes({"OLD"});
+    addCodes({"OLD"});
     Dataset table("TableUser", "user.db", 100);
     table.Open();
     auto lock = std::make_unique<WriteLock>(Dir / "user.db");
 
-    EXPECT_EQ(ErrorOf([&] { table.Delete(); }), "database is locked");
-    EXPECT_EQ(ShownCodes(table), std::vector<std::string>{"OLD"});
+    EXPECT_EQ(errorOf([&] { table.Delete(); }), "database is locked");
+    EXPECT_EQ(shownCodes(table), std::vector<std::string>{"OLD"});
 
     table.Append();
-    Fill(table, {"NEW", "p", "m"});
-    EXPECT_EQ(ErrorOf([&] { table.Post(); }), "database is locked");
+    fill(table, {"NEW", "p", "m"});
+    EXPECT_EQ(errorOf([&] { table.Post(); }), "database is locked");
     EXPECT_EQ(table.State(), DatasetState::Insert);
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "NEW");
     EXPECT_EQ(table.FieldAsString("MESAJSIFRESI"), "m");
 
     lock.reset();
     table.Post();
-    EXPECT_EQ(StoredUsers(Dir / "user.db"),
+    EXPECT_EQ(storedUsers(Dir / "user.db"),
               (std::vector<UserRow>{{"NEW", "p", "m"}, {"OLD", "ftp-OLD", "msg-OLD"}}));
 }
 
@@ -114,7 +114,7 @@ class RefusalCode : public DatasetLockTest, public ::testing::WithParamInterface
 
 TEST_P(RefusalCode, ErrorCarriesTheEngineResultCode)
 {
-    AddCodes({"OLD"});
+    addCodes({"OLD"});
     Dataset table("TableUser", "user.db", 100);
     table.Open();
     std::optional<DatabaseError> error;
@@ -145,9 +145,9 @@ const Refusal Refusals[] = {
     {"DuplicateKey",
      [](Dataset& t, const std::filesystem::path&) {
          t.Append();
-         t.SetFieldValue("EDIKODU", "OLD");
-         t.SetFieldValue("EDISIFRESI", "p");
-         t.SetFieldValue("MESAJSIFRESI", "m");
+         t.setFieldValue("EDIKODU", "OLD");
+         t.setFieldValue("EDISIFRESI", "p");
+         t.setFieldValue("MESAJSIFRESI", "m");
          t.Post();
      },
      SQLITE_CONSTRAINT, false},
@@ -172,17 +172,17 @@ INSTANTIATE_TEST_SUITE_P(Operations, RefusalCode, ::testing::ValuesIn(Refusals),
 // file: it says it could not look, and looks again later.
 TEST_F(DatasetLockTest, RefreshWhileAnotherProgramHoldsTheFileWaitsForLater)
 {
-    AddCodes({"A"});
+    addCodes({"A"});
     Dataset table("TableUser", "user.db", 60000);
     table.Open();
-    AddCodes({"B"});
+    addCodes({"B"});
     {
         WriteLock lock(Dir / "user.db", "BEGIN EXCLUSIVE");
-        EXPECT_FALSE(table.Refresh());
-        EXPECT_EQ(ShownCodes(table), std::vector<std::string>{"A"});
+        EXPECT_FALSE(table.refresh());
+        EXPECT_EQ(shownCodes(table), std::vector<std::string>{"A"});
     }
-    EXPECT_TRUE(table.Refresh());
-    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(table.refresh());
+    EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", "B"}));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ struct Step {
     bool Bof, Eof;
 };
 
-void Walk(Dataset& table, const std::vector<Step>& steps)
+void walk(Dataset& table, const std::vector<Step>& steps)
 {
     for (const Step& step : steps) {
         std::string operation = step.Operation;
@@ -29,9 +29,9 @@ void Walk(Dataset& table, const std::vector<Step>& steps)
         else if (operation == "Last")
             table.Last();
         else if (operation.starts_with("MoveTo"))
-            table.MoveTo(std::stoul(operation.substr(6)));
+            table.moveTo(std::stoul(operation.substr(6)));
         SCOPED_TRACE(operation);
-        EXPECT_EQ(table.CurrentRow(), std::optional<std::size_t>(step.Row));
+        EXPECT_EQ(table.currentRow(), std::optional<std::size_t>(step.Row));
         EXPECT_EQ(table.Bof(), step.Bof);
         EXPECT_EQ(table.Eof(), step.Eof);
     }
@@ -39,11 +39,11 @@ void Walk(Dataset& table, const std::vector<Step>& steps)
 
 TEST_F(DatasetMoveTest, MarksFollowTheNavigatorRules)
 {
-    AddCodes({"A", "B", "C"});
+    addCodes({"A", "B", "C"});
     Table.Open();
     EXPECT_TRUE(Table.Bof());
     EXPECT_FALSE(Table.Eof());
-    Walk(Table, {
+    walk(Table, {
                     {"Prior", 0, true, false}, // found no earlier row
                     {"Next", 1, false, false},
                     {"Last", 2, false, true},
@@ -57,9 +57,9 @@ TEST_F(DatasetMoveTest, MarksFollowTheNavigatorRules)
 
 TEST_F(DatasetMoveTest, SingleRowReachesEachEndByStepping)
 {
-    AddCodes({"A"});
+    addCodes({"A"});
     Table.Open();
-    Walk(Table, {{"Next", 0, false, true}, {"Prior", 0, true, false}, {"Last", 0, false, true}});
+    walk(Table, {{"Next", 0, false, true}, {"Prior", 0, true, false}, {"Last", 0, false, true}});
 }
 
 // Rows A, C, E with C current; a pending row D (new) or C (edited) is modified.
@@ -72,36 +72,36 @@ struct Resolution {
     DatasetState State;
 };
 
-void AppendD(Dataset& t)
+void appendD(Dataset& t)
 {
     t.Append();
-    t.SetFieldValue("EDIKODU", "D");
-    t.SetFieldValue("EDISIFRESI", "ftp-D");
-    t.SetFieldValue("MESAJSIFRESI", "msg-D");
+    t.setFieldValue("EDIKODU", "D");
+    t.setFieldValue("EDISIFRESI", "ftp-D");
+    t.setFieldValue("MESAJSIFRESI", "msg-D");
 }
 
-void RenameCToF(Dataset& t)
+void renameCToF(Dataset& t)
 {
     t.Edit();
-    t.SetFieldValue("EDIKODU", "F");
+    t.setFieldValue("EDIKODU", "F");
 }
 
 const std::vector<std::string> ACDE = {"A", "C", "D", "E"};
 const std::vector<std::string> AEF = {"A", "E", "F"};
 
 const Resolution Resolutions[] = {
-    {"NewRowFirst", AppendD, [](Dataset& t) { t.First(); }, ACDE, "A", DatasetState::Browse},
+    {"NewRowFirst", appendD, [](Dataset& t) { t.First(); }, ACDE, "A", DatasetState::Browse},
     // the stored row becomes current, and the step starts from there
-    {"NewRowPrior", AppendD, [](Dataset& t) { t.Prior(); }, ACDE, "C", DatasetState::Browse},
-    {"NewRowNext", AppendD, [](Dataset& t) { t.Next(); }, ACDE, "E", DatasetState::Browse},
-    {"NewRowLast", AppendD, [](Dataset& t) { t.Last(); }, ACDE, "E", DatasetState::Browse},
-    {"NewRowAppend", AppendD, [](Dataset& t) { t.Append(); }, ACDE, "", DatasetState::Insert},
+    {"NewRowPrior", appendD, [](Dataset& t) { t.Prior(); }, ACDE, "C", DatasetState::Browse},
+    {"NewRowNext", appendD, [](Dataset& t) { t.Next(); }, ACDE, "E", DatasetState::Browse},
+    {"NewRowLast", appendD, [](Dataset& t) { t.Last(); }, ACDE, "E", DatasetState::Browse},
+    {"NewRowAppend", appendD, [](Dataset& t) { t.Append(); }, ACDE, "", DatasetState::Insert},
     // E was row 2 when clicked; storing D moves it to row 3
-    {"NewRowClick", AppendD, [](Dataset& t) { t.MoveTo(2); }, ACDE, "E", DatasetState::Browse},
-    {"NewRowClose", AppendD, [](Dataset& t) { t.Close(); }, {"A", "C", "E"}, "", DatasetState::Closed},
-    {"EditedKeyPrior", RenameCToF, [](Dataset& t) { t.Prior(); }, AEF, "E", DatasetState::Browse},
-    {"EditedKeyClick", RenameCToF, [](Dataset& t) { t.MoveTo(0); }, AEF, "A", DatasetState::Browse},
-    {"EditedKeyAppend", RenameCToF, [](Dataset& t) { t.Append(); }, AEF, "", DatasetState::Insert},
+    {"NewRowClick", appendD, [](Dataset& t) { t.moveTo(2); }, ACDE, "E", DatasetState::Browse},
+    {"NewRowClose", appendD, [](Dataset& t) { t.Close(); }, {"A", "C", "E"}, "", DatasetState::Closed},
+    {"EditedKeyPrior", renameCToF, [](Dataset& t) { t.Prior(); }, AEF, "E", DatasetState::Browse},
+    {"EditedKeyClick", renameCToF, [](Dataset& t) { t.moveTo(0); }, AEF, "A", DatasetState::Browse},
+    {"EditedKeyAppend", renameCToF, [](Dataset& t) { t.Append(); }, AEF, "", DatasetState::Insert},
 };
 
 void PrintTo(const Resolution& r, std::ostream* out) { *out << r.Name; }
@@ -111,14 +111,14 @@ class PendingRowResolution : public DatasetMoveTest, public ::testing::WithParam
 TEST_P(PendingRowResolution, ModifiedRowIsStoredBeforeTheMove)
 {
     const Resolution& r = GetParam();
-    AddCodes({"A", "C", "E"});
+    addCodes({"A", "C", "E"});
     Table.Open();
     Table.Next();
     r.Pend(Table);
     r.Move(Table);
-    EXPECT_EQ(StoredCodes(), r.Stored);
+    EXPECT_EQ(storedCodes(), r.Stored);
     EXPECT_EQ(Table.State(), r.State);
-    if (Table.Active()) {
+    if (Table.active()) {
         EXPECT_EQ(Table.FieldAsString("EDIKODU"), r.CurrentCode);
     }
 }
@@ -128,38 +128,38 @@ INSTANTIATE_TEST_SUITE_P(Moves, PendingRowResolution, ::testing::ValuesIn(Resolu
 
 TEST_F(DatasetMoveTest, EditedValuesAreStoredBeforeTheMove)
 {
-    AddCodes({"A", "C", "E"});
+    addCodes({"A", "C", "E"});
     Table.Open();
     Table.Next();
     Table.Edit();
-    Table.SetFieldValue("MESAJSIFRESI", "changed");
+    Table.setFieldValue("MESAJSIFRESI", "changed");
     Table.Next();
-    EXPECT_EQ(StoredUsers(Dir / "user.db")[1], (UserRow{"C", "ftp-C", "changed"}));
+    EXPECT_EQ(storedUsers(Dir / "user.db")[1], (UserRow{"C", "ftp-C", "changed"}));
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "E");
 }
 
 TEST_F(DatasetMoveTest, MoveFailsWhenThePendingRowCannotBeStored)
 {
-    AddCodes({"A", "C"});
+    addCodes({"A", "C"});
     Table.Open();
     Table.Append();
-    Table.SetFieldValue("EDIKODU", "B");
+    Table.setFieldValue("EDIKODU", "B");
 
-    EXPECT_EQ(ErrorOf([&] { Table.First(); }), "Field 'EDISIFRESI' must have a value");
+    EXPECT_EQ(errorOf([&] { Table.First(); }), "Field 'EDISIFRESI' must have a value");
     EXPECT_EQ(Table.State(), DatasetState::Insert);
-    EXPECT_EQ(Table.CurrentRow(), 2u);
+    EXPECT_EQ(Table.currentRow(), 2u);
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "B");
-    EXPECT_TRUE(Table.Modified());
-    EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "C"}));
+    EXPECT_TRUE(Table.modified());
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"A", "C"}));
 }
 
 TEST_F(DatasetMoveTest, ClickOnThePendingRowKeepsIt)
 {
-    AddCodes({"A"});
+    addCodes({"A"});
     Table.Open();
     Table.Append();
-    Table.SetFieldValue("EDIKODU", "B");
-    Table.MoveTo(1);
+    Table.setFieldValue("EDIKODU", "B");
+    Table.moveTo(1);
     EXPECT_EQ(Table.State(), DatasetState::Insert);
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "B");
 }

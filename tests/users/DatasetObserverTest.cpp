@@ -22,25 +22,25 @@ const Told Cases[] = {
     {"PriorAtTheBeginning", [](Dataset&) {}, [](Dataset& t) { t.Prior(); }, {}},
     {"NextAtTheEnd", [](Dataset& t) { t.Last(); }, [](Dataset& t) { t.Next(); }, {}},
     {"PriorFromTheEnd", [](Dataset& t) { t.Last(); }, [](Dataset& t) { t.Prior(); }, {"Scrolled"}},
-    {"Click", [](Dataset&) {}, [](Dataset& t) { t.MoveTo(1); }, {"Scrolled"}},
+    {"Click", [](Dataset&) {}, [](Dataset& t) { t.moveTo(1); }, {"Scrolled"}},
     {"Append", [](Dataset&) {}, [](Dataset& t) { t.Append(); }, {"State", "Rows"}},
     {"Edit", [](Dataset&) {}, [](Dataset& t) { t.Edit(); }, {"State"}},
     {"SetField",
      [](Dataset& t) { t.Edit(); },
-     [](Dataset& t) { t.SetFieldValue("edisifresi", "x"); },
+     [](Dataset& t) { t.setFieldValue("edisifresi", "x"); },
      {"Field EDISIFRESI"}},
-    {"SetSameValue", [](Dataset& t) { t.Edit(); }, [](Dataset& t) { t.SetFieldValue("EDIKODU", "A"); }, {}},
+    {"SetSameValue", [](Dataset& t) { t.Edit(); }, [](Dataset& t) { t.setFieldValue("EDIKODU", "A"); }, {}},
     {"Post",
      [](Dataset& t) {
          t.Edit();
-         t.SetFieldValue("EDISIFRESI", "x");
+         t.setFieldValue("EDISIFRESI", "x");
      },
      [](Dataset& t) { t.Post(); },
      {"UpdateRecord", "State", "Rows"}},
     {"CancelEdit",
      [](Dataset& t) {
          t.Edit();
-         t.SetFieldValue("MESAJSIFRESI", "x");
+         t.setFieldValue("MESAJSIFRESI", "x");
      },
      [](Dataset& t) { t.Cancel(); },
      {"State", "Field MESAJSIFRESI", "Scrolled"}},
@@ -55,15 +55,15 @@ class ObserverTold : public UserTableTest, public ::testing::WithParamInterface<
 
 TEST_P(ObserverTold, ObserverIsToldWhatChanged)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver observer;
-    table.AddObserver(&observer);
+    table.addObserver(&observer);
     table.Open();
     GetParam().Before(table);
     observer.Events.clear();
 
-    ErrorOf([&] { GetParam().Operation(table); });
+    errorOf([&] { GetParam().Operation(table); });
 
     EXPECT_EQ(observer.Events, GetParam().Expected);
 }
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, ObserverTold, ::testing::ValuesIn(Cases),
 class EditBox : public DatasetObserver {
 public:
     EditBox(Dataset& table, std::string field) : Table(table), FieldName(std::move(field)) {}
-    void UpdateRecord() override { Table.SetFieldValue(FieldName, Typed); }
+    void updateRecord() override { Table.setFieldValue(FieldName, Typed); }
     std::string Typed;
 
 private:
@@ -87,10 +87,10 @@ class DatasetObserverTest : public UserTableTest {};
 
 TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     EditBox box(table, "MESAJSIFRESI");
-    table.AddObserver(&box);
+    table.addObserver(&box);
     table.Open();
 
     table.Edit();
@@ -100,26 +100,26 @@ TEST_F(DatasetObserverTest, TypingNotYetHandedOverIsStored)
     box.Typed = "typed before a move";
     table.Next();
 
-    EXPECT_EQ(StoredUsers(Dir / "user.db")[0].MesajSifresi, "typed before a move");
+    EXPECT_EQ(storedUsers(Dir / "user.db")[0].MesajSifresi, "typed before a move");
 }
 
 TEST_F(DatasetObserverTest, RemovedObserversAreNotTold)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver kept, removed;
 
     // An observer that leaves while being told does not disturb the others.
     struct Leaving : DatasetObserver {
         Dataset* Table;
-        void ActiveChanged() override { Table->RemoveObserver(this); }
+        void activeChanged() override { Table->removeObserver(this); }
     } leaving;
     leaving.Table = &table;
 
-    table.AddObserver(&leaving);
-    table.AddObserver(&removed);
-    table.AddObserver(&kept);
-    table.RemoveObserver(&removed);
+    table.addObserver(&leaving);
+    table.addObserver(&removed);
+    table.addObserver(&kept);
+    table.removeObserver(&removed);
     table.Open();
 
     EXPECT_TRUE(removed.Events.empty());
@@ -130,20 +130,20 @@ TEST_F(DatasetObserverTest, RemovedObserversAreNotTold)
 // handler) must not be called afterwards, not even for the same notification.
 TEST_F(DatasetObserverTest, ObserverRemovedByAnotherDuringANotificationIsNotTold)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Dataset table("TableUser", "user.db");
     RecordingObserver first, victim;
     struct Remover : DatasetObserver {
         Dataset* Table = nullptr;
         DatasetObserver* Victim = nullptr;
-        void Scrolled() override { Table->RemoveObserver(Victim); }
+        void scrolled() override { Table->removeObserver(Victim); }
     } remover;
     remover.Table = &table;
     remover.Victim = &victim;
 
-    table.AddObserver(&first);
-    table.AddObserver(&remover);
-    table.AddObserver(&victim);
+    table.addObserver(&first);
+    table.addObserver(&remover);
+    table.addObserver(&victim);
     table.Open();
     first.Events.clear();
     victim.Events.clear();

@@ -30,13 +30,13 @@ const Script Scripts[] = {
 
 void PrintTo(const Script& s, std::ostream* out) { *out << s.Name; }
 
-std::string CurrentCode(const Dataset& table)
+std::string currentCode(const Dataset& table)
 {
-    auto row = table.CurrentRow();
-    return row ? table.RowValue(*row, "EDIKODU") : "(none)";
+    auto row = table.currentRow();
+    return row ? table.rowValue(*row, "EDIKODU") : "(none)";
 }
 
-void Perform(Dataset& table, const std::string& step)
+void perform(Dataset& table, const std::string& step)
 {
     if (step == "Next")
         table.Next();
@@ -47,20 +47,20 @@ void Perform(Dataset& table, const std::string& step)
     else if (step == "Last")
         table.Last();
     else if (step.starts_with("MoveTo"))
-        table.MoveTo(std::stoul(step.substr(6)));
+        table.moveTo(std::stoul(step.substr(6)));
     else if (step == "Delete")
         table.Delete();
     else if (step.starts_with("Add:")) {
         table.Append();
         std::string code = step.substr(4);
-        table.SetFieldValue("EDIKODU", code);
-        table.SetFieldValue("EDISIFRESI", "f");
-        table.SetFieldValue("MESAJSIFRESI", "m");
+        table.setFieldValue("EDIKODU", code);
+        table.setFieldValue("EDISIFRESI", "f");
+        table.setFieldValue("MESAJSIFRESI", "m");
         table.Post();
     }
     else if (step.starts_with("Rekey:")) {
         table.Edit();
-        table.SetFieldValue("EDIKODU", step.substr(6));
+        table.setFieldValue("EDIKODU", step.substr(6));
         table.Post();
     }
 }
@@ -68,7 +68,7 @@ void Perform(Dataset& table, const std::string& step)
 class ReadAhead : public UserTableTest, public ::testing::WithParamInterface<Script> {
 protected:
     // After each step: the current code, the marks, and any error, as one line.
-    std::vector<std::string> Trace(std::size_t keysPerRead)
+    std::vector<std::string> trace(std::size_t keysPerRead)
     {
         std::filesystem::copy_file(Dir / "start.db", Dir / "user.db",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -76,14 +76,14 @@ protected:
         table.Open();
         std::vector<std::string> trace;
         for (const std::string& step : GetParam().Steps) {
-            std::string error = ErrorOf([&] { Perform(table, step); });
+            std::string error = errorOf([&] { perform(table, step); });
             std::ostringstream line;
-            line << step << " -> " << CurrentCode(table) << (table.Bof() ? " bof" : "")
+            line << step << " -> " << currentCode(table) << (table.Bof() ? " bof" : "")
                  << (table.Eof() ? " eof" : "") << (error.empty() ? "" : " error: " + error);
             trace.push_back(line.str());
             // The rows shown are the table's first rows, in its order.
-            std::vector<std::string> stored = StoredCodes();
-            std::vector<std::string> shown = ShownCodes(table);
+            std::vector<std::string> stored = storedCodes();
+            std::vector<std::string> shown = shownCodes(table);
             EXPECT_LE(shown.size(), stored.size()) << step;
             stored.resize(std::min(stored.size(), shown.size()));
             EXPECT_EQ(shown, stored) << "after " << step << " reading " << keysPerRead << " at a time";
@@ -94,12 +94,12 @@ protected:
 
 TEST_P(ReadAhead, SameRowsAndMarksWhateverTheSizeOfARead)
 {
-    AddCodes({"A", "B", "C", "D", "E", "F", "G"});
+    addCodes({"A", "B", "C", "D", "E", "F", "G"});
     std::filesystem::copy_file(Dir / "user.db", Dir / "start.db");
-    std::vector<std::string> whole = Trace(1000);
+    std::vector<std::string> whole = trace(1000);
     for (std::size_t keysPerRead : {1, 2, 3}) {
         SCOPED_TRACE("reading " + std::to_string(keysPerRead) + " keys at a time");
-        EXPECT_EQ(Trace(keysPerRead), whole);
+        EXPECT_EQ(trace(keysPerRead), whole);
     }
 }
 
@@ -110,38 +110,38 @@ class ReadAheadOpen : public UserTableTest {};
 
 TEST_F(ReadAheadOpen, OpenReadsOneBatchWithTheFirstRowCurrent)
 {
-    AddCodes({"A", "B", "C", "D", "E"});
+    addCodes({"A", "B", "C", "D", "E"});
     Dataset table("TableUser", "user.db", 3000, 2);
     RecordingObserver observer;
-    table.AddObserver(&observer);
+    table.addObserver(&observer);
     table.Open();
-    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(CurrentCode(table), "A");
+    EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(currentCode(table), "A");
     EXPECT_TRUE(table.Bof());
     EXPECT_FALSE(table.Eof());
-    EXPECT_FALSE(table.AllRowsRead());
+    EXPECT_FALSE(table.allRowsRead());
 
     observer.Events.clear();
     table.Next();
     table.Next(); // past the rows read: the next batch comes first
-    EXPECT_EQ(CurrentCode(table), "C");
-    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(currentCode(table), "C");
+    EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(observer.Events, (std::vector<std::string>{"Scrolled", "RowsAdded 2", "Scrolled"}));
 
-    table.ReadMoreRows(); // the grid scrolled to its end
-    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
-    EXPECT_TRUE(table.AllRowsRead());
+    table.readMoreRows(); // the grid scrolled to its end
+    EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_TRUE(table.allRowsRead());
     EXPECT_FALSE(table.Eof()); // no move has found the end yet
 }
 
 TEST_F(ReadAheadOpen, NoRowsAreReadWhileANewRowIsPending)
 {
-    AddCodes({"A", "B", "C"});
+    addCodes({"A", "B", "C"});
     Dataset table("TableUser", "user.db", 3000, 1);
     table.Open();
     table.Append();
-    table.ReadMoreRows();
-    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", ""})); // the pending row stays last
+    table.readMoreRows();
+    EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", ""})); // the pending row stays last
 }
 
 // Another program's rows, met while only the first keys are read: the current row is
@@ -149,24 +149,24 @@ TEST_F(ReadAheadOpen, NoRowsAreReadWhileANewRowIsPending)
 // not marked while rows past the ones read are left.
 TEST_F(ReadAheadOpen, RefreshReadsAgainThroughTheCurrentRow)
 {
-    AddCodes({"A", "C", "E", "G", "I"});
+    addCodes({"A", "C", "E", "G", "I"});
     Dataset table("TableUser", "user.db", 3000, 2);
     table.Open();
     table.Next();
     table.Next(); // E, four keys read
-    ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm'), ('D', 'p', 'm'), ('K', 'p', 'm')");
-    EXPECT_TRUE(table.Refresh());
-    EXPECT_EQ(CurrentCode(table), "E");
-    std::vector<std::string> shown = ShownCodes(table);
+    executeSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm'), ('D', 'p', 'm'), ('K', 'p', 'm')");
+    EXPECT_TRUE(table.refresh());
+    EXPECT_EQ(currentCode(table), "E");
+    std::vector<std::string> shown = shownCodes(table);
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 4),
               (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_FALSE(table.AllRowsRead());
+    EXPECT_FALSE(table.allRowsRead());
     EXPECT_FALSE(table.Eof());
 
     table.Last();
-    EXPECT_EQ(ShownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E", "G", "I", "K"}));
-    EXPECT_EQ(CurrentCode(table), "K");
+    EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", "B", "C", "D", "E", "G", "I", "K"}));
+    EXPECT_EQ(currentCode(table), "K");
 }
 
 } // namespace

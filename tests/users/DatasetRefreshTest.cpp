@@ -1,5 +1,5 @@
 // Rows another program adds, changes or deletes while the table is open, as the
-// dataset shows them after Refresh.
+// dataset shows them after refresh.
 #include "RecordingObserver.h"
 #include "UserTableTest.h"
 
@@ -88,9 +88,9 @@ const Outside Cases[] = {
      {"A"},
      [](Dataset& t) {
          t.Append();
-         t.SetFieldValue("EDIKODU", "B");
-         t.SetFieldValue("EDISIFRESI", "p");
-         t.SetFieldValue("MESAJSIFRESI", "m");
+         t.setFieldValue("EDIKODU", "B");
+         t.setFieldValue("EDISIFRESI", "p");
+         t.setFieldValue("MESAJSIFRESI", "m");
          t.Post();
      },
      "",
@@ -104,27 +104,27 @@ class OutsideChange : public UserTableTest, public ::testing::WithParamInterface
 TEST_P(OutsideChange, RefreshShowsItAndKeepsTheCurrentRowByItsKey)
 {
     const Outside& c = GetParam();
-    AddCodes(c.Stored);
+    addCodes(c.Stored);
     Dataset table("TableUser", "user.db");
     RecordingObserver observer;
-    table.AddObserver(&observer);
+    table.addObserver(&observer);
     table.Open();
     c.Before(table);
     if (!c.Sql.empty())
-        ExecuteSql(Dir / "user.db", c.Sql);
+        executeSql(Dir / "user.db", c.Sql);
     observer.Events.clear();
 
-    EXPECT_TRUE(table.Refresh());
+    EXPECT_TRUE(table.refresh());
 
-    EXPECT_EQ(ShownCodes(table), c.Shown);
-    EXPECT_EQ(ShownCodes(table), StoredCodes());
+    EXPECT_EQ(shownCodes(table), c.Shown);
+    EXPECT_EQ(shownCodes(table), storedCodes());
     EXPECT_EQ(table.FieldAsString("EDIKODU"), c.Current);
     // Which notifications a refresh gives; the order among them is not what this pins down.
     EXPECT_EQ(Events(observer.Events.begin(), observer.Events.end()), c.Told);
     if (!c.Current.empty()) {
         EXPECT_EQ(
             table.FieldAsString("EDISIFRESI"),
-            QueryText(Dir / "user.db", "SELECT EDISIFRESI FROM user WHERE EDIKODU = '" + c.Current + "'"));
+            queryText(Dir / "user.db", "SELECT EDISIFRESI FROM user WHERE EDIKODU = '" + c.Current + "'"));
     }
 }
 
@@ -136,55 +136,55 @@ class DatasetRefreshTest : public UserTableTest {};
 // A row being added or edited is resolved first; only then do the other program's rows show.
 TEST_F(DatasetRefreshTest, PendingRowWaitsUntilItIsStored)
 {
-    AddCodes({"A", "C"});
+    addCodes({"A", "C"});
     Dataset table("TableUser", "user.db");
     table.Open();
     table.Append();
-    table.SetFieldValue("EDIKODU", "Z");
-    ExecuteSql(Dir / "user.db",
+    table.setFieldValue("EDIKODU", "Z");
+    executeSql(Dir / "user.db",
                "INSERT INTO user VALUES ('B', 'p', 'm'); DELETE FROM user WHERE EDIKODU = 'A'");
 
-    EXPECT_FALSE(table.Refresh());
+    EXPECT_FALSE(table.refresh());
     EXPECT_EQ(table.State(), DatasetState::Insert);
-    EXPECT_EQ(ShownCodes(table), (Codes{"A", "C", "Z"}));
+    EXPECT_EQ(shownCodes(table), (Codes{"A", "C", "Z"}));
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "Z");
 
-    table.SetFieldValue("EDISIFRESI", "p");
-    table.SetFieldValue("MESAJSIFRESI", "m");
+    table.setFieldValue("EDISIFRESI", "p");
+    table.setFieldValue("MESAJSIFRESI", "m");
     table.Post();
-    EXPECT_TRUE(table.Refresh());
-    EXPECT_EQ(ShownCodes(table), (Codes{"B", "C", "Z"}));
+    EXPECT_TRUE(table.refresh());
+    EXPECT_EQ(shownCodes(table), (Codes{"B", "C", "Z"}));
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "Z");
 }
 
 TEST_F(DatasetRefreshTest, EditedRowWaitsUntilItIsDropped)
 {
-    AddCodes({"A", "C"});
+    addCodes({"A", "C"});
     Dataset table("TableUser", "user.db");
     table.Open();
     table.Edit();
-    ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm')");
+    executeSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm')");
 
-    EXPECT_FALSE(table.Refresh());
+    EXPECT_FALSE(table.refresh());
     EXPECT_EQ(table.State(), DatasetState::Edit);
-    EXPECT_EQ(ShownCodes(table), (Codes{"A", "C"}));
+    EXPECT_EQ(shownCodes(table), (Codes{"A", "C"}));
 
     table.Cancel();
-    EXPECT_TRUE(table.Refresh());
-    EXPECT_EQ(ShownCodes(table), (Codes{"A", "B", "C"}));
+    EXPECT_TRUE(table.refresh());
+    EXPECT_EQ(shownCodes(table), (Codes{"A", "B", "C"}));
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "A");
 }
 
 // Rows added after the last one take the table off its end, so "next" and "last" work again.
 TEST_F(DatasetRefreshTest, EndMarkGoesWhenRowsComeAfterTheCurrentOne)
 {
-    AddCodes({"A"});
+    addCodes({"A"});
     Dataset table("TableUser", "user.db");
     table.Open();
     table.Last();
     ASSERT_TRUE(table.Eof());
-    ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm')");
-    table.Refresh();
+    executeSql(Dir / "user.db", "INSERT INTO user VALUES ('B', 'p', 'm')");
+    table.refresh();
     EXPECT_FALSE(table.Eof());
     table.Next();
     EXPECT_EQ(table.FieldAsString("EDIKODU"), "B");
@@ -193,22 +193,22 @@ TEST_F(DatasetRefreshTest, EndMarkGoesWhenRowsComeAfterTheCurrentOne)
 TEST_F(DatasetRefreshTest, ClosedTableHasNothingToFollow)
 {
     Dataset table("TableUser", "user.db");
-    EXPECT_TRUE(table.Refresh());
-    EXPECT_FALSE(table.Active());
+    EXPECT_TRUE(table.refresh());
+    EXPECT_FALSE(table.active());
 }
 
 // Refused like at open: list and table never disagree.
 TEST_F(DatasetRefreshTest, KeyStoredAsBlobMeanwhileIsReportedAndTheListStays)
 {
-    AddCodes({"A"});
+    addCodes({"A"});
     Dataset table("TableUser", "user.db");
     table.Open();
-    ExecuteSql(Dir / "user.db", "INSERT INTO user VALUES (X'0041', 'blobkey', 'm')");
+    executeSql(Dir / "user.db", "INSERT INTO user VALUES (X'0041', 'blobkey', 'm')");
     EXPECT_EQ(
-        ErrorOf([&] { table.Refresh(); }),
+        errorOf([&] { table.refresh(); }),
         "TableUser: The row of table 'user' whose EDIKODU is X'0041' stores it as binary data, not as text;"
         " correct that row with another program");
-    EXPECT_EQ(ShownCodes(table), Codes{"A"});
+    EXPECT_EQ(shownCodes(table), Codes{"A"});
     EXPECT_EQ(table.State(), DatasetState::Browse);
 }
 

@@ -18,9 +18,9 @@ class RequiredFieldTest : public UserTableTest, public ::testing::WithParamInter
 protected:
     RequiredFieldTest()
     {
-        AddCodes({"A"});
+        addCodes({"A"});
         // Any statement that reached the engine would fail with this text instead.
-        ExecuteSql(
+        executeSql(
             Dir / "user.db",
             "CREATE TRIGGER no_insert BEFORE INSERT ON user BEGIN SELECT RAISE(ABORT, 'reached'); END;"
             "CREATE TRIGGER no_update BEFORE UPDATE ON user BEGIN SELECT RAISE(ABORT, 'reached'); END;");
@@ -32,26 +32,26 @@ TEST_P(RequiredFieldTest, RefusedWithoutPrefixAfterOfferingTheFocus)
 {
     const EmptyField& c = GetParam();
     RecordingObserver grid, dialog(true), later(true);
-    Table.AddObserver(&grid);
-    Table.AddObserver(&dialog);
-    Table.AddObserver(&later);
+    Table.addObserver(&grid);
+    Table.addObserver(&dialog);
+    Table.addObserver(&later);
     Table.Open();
     if (c.Inserting) {
         Table.Append();
-        Fill(Table, {"B", "p", "m"});
+        fill(Table, {"B", "p", "m"});
     }
     else {
         Table.Edit();
     }
-    Table.SetFieldValue(c.Field, "");
+    Table.setFieldValue(c.Field, "");
 
-    EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "Field '" + c.Field + "' must have a value");
+    EXPECT_EQ(errorOf([&] { Table.Post(); }), "Field '" + c.Field + "' must have a value");
 
     EXPECT_EQ(grid.FocusOffers, std::vector<std::string>{c.Field});
     EXPECT_EQ(dialog.FocusOffers, std::vector<std::string>{c.Field});
     EXPECT_TRUE(later.FocusOffers.empty()); // the dialog took it
     EXPECT_EQ(Table.State(), c.Inserting ? DatasetState::Insert : DatasetState::Edit);
-    EXPECT_TRUE(Table.Modified());
+    EXPECT_TRUE(Table.modified());
     EXPECT_EQ(Table.FieldAsString(c.Field), "");
 }
 

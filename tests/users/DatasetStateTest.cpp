@@ -106,20 +106,20 @@ const Case Cases[] = {
 };
 // clang-format on
 
-std::string StartName(Start start)
+std::string startName(Start start)
 {
     const char* names[] = {"Closed", "Empty", "Rows", "Inserting", "Editing"};
     return names[static_cast<int>(start)];
 }
 
-void PrintTo(const Case& c, std::ostream* out) { *out << StartName(c.From) << " " << c.Operation; }
+void PrintTo(const Case& c, std::ostream* out) { *out << startName(c.From) << " " << c.Operation; }
 
 class DatasetStateTest : public UserTableTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void Reach(Start start)
+    void reach(Start start)
     {
         if (start != Start::Empty)
-            AddCodes(ABC);
+            addCodes(ABC);
         if (start == Start::Closed)
             return;
         Table.Open();
@@ -132,11 +132,11 @@ protected:
             Table.Edit();
     }
 
-    std::vector<std::string> Shown() const
+    std::vector<std::string> shown() const
     {
-        std::vector<std::string> shown = ShownCodes(Table);
+        std::vector<std::string> shown = shownCodes(Table);
         for (std::size_t row = 0; row < shown.size(); ++row)
-            if (Table.IsPendingRow(row))
+            if (Table.isPendingRow(row))
                 shown[row] = "*" + shown[row];
         return shown;
     }
@@ -147,25 +147,25 @@ protected:
 TEST_P(DatasetStateTest, OperationGivesStateRowMarksAndError)
 {
     const Case& c = GetParam();
-    Reach(c.From);
+    reach(c.From);
 
-    EXPECT_EQ(ErrorOf([&] { Operations.at(c.Operation)(Table); }), c.Error);
+    EXPECT_EQ(errorOf([&] { Operations.at(c.Operation)(Table); }), c.Error);
 
     EXPECT_EQ(Table.State(), c.State);
-    EXPECT_EQ(Table.CurrentRow(), c.Row < 0 ? std::nullopt : std::optional<std::size_t>(c.Row));
+    EXPECT_EQ(Table.currentRow(), c.Row < 0 ? std::nullopt : std::optional<std::size_t>(c.Row));
     EXPECT_EQ(Table.Bof(), c.Bof);
     EXPECT_EQ(Table.Eof(), c.Eof);
-    EXPECT_EQ(Shown(), c.Shown);
+    EXPECT_EQ(shown(), c.Shown);
     if (c.Value)
         EXPECT_EQ(Table.FieldAsString("EDIKODU"), c.Value);
     else
-        EXPECT_EQ(ErrorOf([&] { Table.FieldAsString("EDIKODU"); }), "TableUser: Field 'EDIKODU' not found");
-    EXPECT_EQ(StoredCodes(), c.Stored);
+        EXPECT_EQ(errorOf([&] { Table.FieldAsString("EDIKODU"); }), "TableUser: Field 'EDIKODU' not found");
+    EXPECT_EQ(storedCodes(), c.Stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStates, DatasetStateTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return StartName(info.param.From) + "_" + info.param.Operation;
+                             return startName(info.param.From) + "_" + info.param.Operation;
                          });
 
 } // namespace

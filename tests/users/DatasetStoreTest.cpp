@@ -22,20 +22,20 @@ class NewRowPlacement : public DatasetStoreTest, public ::testing::WithParamInte
 
 TEST_P(NewRowPlacement, StoredRowTakesItsKeyPlaceAndStaysCurrent)
 {
-    AddCodes({"B", "D", "F"});
+    addCodes({"B", "D", "F"});
     Table.Open();
     Table.Append();
-    EXPECT_EQ(Table.CurrentRow(), 3u); // shown last while pending
-    Fill(Table, {GetParam().Code, "p", "m"});
+    EXPECT_EQ(Table.currentRow(), 3u); // shown last while pending
+    fill(Table, {GetParam().Code, "p", "m"});
     Table.Post();
 
     EXPECT_EQ(Table.State(), DatasetState::Browse);
-    EXPECT_EQ(Table.CurrentRow(), GetParam().Row);
+    EXPECT_EQ(Table.currentRow(), GetParam().Row);
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), GetParam().Code);
     EXPECT_EQ(Table.FieldAsString("MESAJSIFRESI"), "m");
     EXPECT_FALSE(Table.Bof());
     EXPECT_FALSE(Table.Eof());
-    EXPECT_EQ(ShownCodes(Table), StoredCodes());
+    EXPECT_EQ(shownCodes(Table), storedCodes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, NewRowPlacement,
@@ -43,29 +43,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, NewRowPlacement,
 
 TEST_F(DatasetStoreTest, ShownOrderIsTheEngineOrderForAnyText)
 {
-    AddCodes({"b", "M"});
+    addCodes({"b", "M"});
     Table.Open();
     for (std::string code : {"Ç", "a", "10", "9", "İSTANBUL", "Z", "z ", "z", "ÇA"}) {
         Table.Append();
-        Fill(Table, {code, "p", "m"});
+        fill(Table, {code, "p", "m"});
         Table.Post();
     }
-    EXPECT_EQ(ShownCodes(Table), StoredCodes());
+    EXPECT_EQ(shownCodes(Table), storedCodes());
     Dataset reopened("TableUser", "user.db");
     reopened.Open();
-    EXPECT_EQ(ShownCodes(reopened), ShownCodes(Table));
+    EXPECT_EQ(shownCodes(reopened), shownCodes(Table));
 }
 
 TEST_F(DatasetStoreTest, ChangedKeyMovesTheRowAndKeepsItCurrent)
 {
-    AddCodes({"A", "C", "E"});
+    addCodes({"A", "C", "E"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("EDIKODU", "F");
+    Table.setFieldValue("EDIKODU", "F");
     Table.Post();
-    EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"C", "E", "F"}));
-    EXPECT_EQ(Table.CurrentRow(), 2u);
-    EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"F", "ftp-A", "msg-A"}));
+    EXPECT_EQ(shownCodes(Table), (std::vector<std::string>{"C", "E", "F"}));
+    EXPECT_EQ(Table.currentRow(), 2u);
+    EXPECT_EQ(storedUsers(Dir / "user.db").back(), (UserRow{"F", "ftp-A", "msg-A"}));
 }
 
 TEST_F(DatasetStoreTest, EditOnEmptyTableStoresTheFirstUser)
@@ -73,94 +73,94 @@ TEST_F(DatasetStoreTest, EditOnEmptyTableStoresTheFirstUser)
     Table.Open();
     Table.Edit();
     EXPECT_EQ(Table.State(), DatasetState::Insert);
-    Fill(Table, {"FIRST", "p", "m"});
+    fill(Table, {"FIRST", "p", "m"});
     Table.Post();
-    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"FIRST", "p", "m"}}));
-    EXPECT_EQ(Table.CurrentRow(), 0u);
+    EXPECT_EQ(storedUsers(Dir / "user.db"), (std::vector<UserRow>{{"FIRST", "p", "m"}}));
+    EXPECT_EQ(Table.currentRow(), 0u);
 }
 
 TEST_F(DatasetStoreTest, CancelRestoresTheEditedValues)
 {
-    AddCodes({"A"});
+    addCodes({"A"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("EDISIFRESI", "typed");
+    Table.setFieldValue("EDISIFRESI", "typed");
     Table.Cancel();
     EXPECT_EQ(Table.FieldAsString("EDISIFRESI"), "ftp-A");
-    EXPECT_FALSE(Table.Modified());
-    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "ftp-A", "msg-A"}}));
+    EXPECT_FALSE(Table.modified());
+    EXPECT_EQ(storedUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "ftp-A", "msg-A"}}));
 }
 
 TEST_F(DatasetStoreTest, DuplicateKeyIsRefusedByTheEngineAndTheRowStaysPending)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Table.Open();
     Table.Append();
-    Fill(Table, {"B", "p", "m"});
-    EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "UNIQUE constraint failed: user.EDIKODU");
+    fill(Table, {"B", "p", "m"});
+    EXPECT_EQ(errorOf([&] { Table.Post(); }), "UNIQUE constraint failed: user.EDIKODU");
     EXPECT_EQ(Table.State(), DatasetState::Insert);
     EXPECT_EQ(Table.FieldAsString("EDISIFRESI"), "p");
-    EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"A", "B", "B"}));
+    EXPECT_EQ(shownCodes(Table), (std::vector<std::string>{"A", "B", "B"}));
 
-    Table.SetFieldValue("EDIKODU", "C"); // the operator corrects it
+    Table.setFieldValue("EDIKODU", "C"); // the operator corrects it
     Table.Post();
-    EXPECT_EQ(StoredUsers(Dir / "user.db").back(), (UserRow{"C", "p", "m"}));
+    EXPECT_EQ(storedUsers(Dir / "user.db").back(), (UserRow{"C", "p", "m"}));
 }
 
 TEST_F(DatasetStoreTest, RenamingOntoAnExistingKeyIsRefused)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Table.Open();
     Table.Last();
     Table.Edit();
-    Table.SetFieldValue("EDIKODU", "A");
-    EXPECT_EQ(ErrorOf([&] { Table.Post(); }), "UNIQUE constraint failed: user.EDIKODU");
+    Table.setFieldValue("EDIKODU", "A");
+    EXPECT_EQ(errorOf([&] { Table.Post(); }), "UNIQUE constraint failed: user.EDIKODU");
     EXPECT_EQ(Table.State(), DatasetState::Edit);
-    EXPECT_EQ(Table.CurrentRow(), 1u);
-    EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Table.currentRow(), 1u);
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(DatasetStoreTest, SqlTextInValuesIsStoredAsTyped)
 {
-    AddCodes({"KEEP"});
+    addCodes({"KEEP"});
     const UserRow tricky{"x'); DROP TABLE user;--", "' OR '1'='1", "\"; DELETE FROM user; --"};
     Table.Open();
     Table.Append();
-    Fill(Table, tricky);
+    fill(Table, tricky);
     Table.Post();
     Table.Edit();
-    Table.SetFieldValue("EDISIFRESI", "a'b\"c?d");
+    Table.setFieldValue("EDISIFRESI", "a'b\"c?d");
     Table.Post();
     UserRow edited = tricky;
     edited.EdiSifresi = "a'b\"c?d";
-    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"KEEP", "ftp-KEEP", "msg-KEEP"}, edited}));
+    EXPECT_EQ(storedUsers(Dir / "user.db"), (std::vector<UserRow>{{"KEEP", "ftp-KEEP", "msg-KEEP"}, edited}));
 
     Table.Delete();
-    EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"KEEP"}));
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"KEEP"}));
 }
 
 TEST_F(DatasetStoreTest, StoreWritesOnlyTheChangedFields)
 {
     // The transfer program's own column, and its change to a field we did not touch, survive.
-    ExecuteSql(Dir / "user.db", "ALTER TABLE user ADD COLUMN NOTE TEXT DEFAULT 'theirs'");
-    AddCodes({"A"});
+    executeSql(Dir / "user.db", "ALTER TABLE user ADD COLUMN NOTE TEXT DEFAULT 'theirs'");
+    addCodes({"A"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("MESAJSIFRESI", "ours");
-    ExecuteSql(Dir / "user.db", "UPDATE user SET EDISIFRESI = 'changed meanwhile'");
+    Table.setFieldValue("MESAJSIFRESI", "ours");
+    executeSql(Dir / "user.db", "UPDATE user SET EDISIFRESI = 'changed meanwhile'");
     Table.Post();
-    EXPECT_EQ(StoredUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "changed meanwhile", "ours"}}));
-    EXPECT_EQ(QueryText(Dir / "user.db", "SELECT NOTE FROM user"), "theirs");
+    EXPECT_EQ(storedUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "changed meanwhile", "ours"}}));
+    EXPECT_EQ(queryText(Dir / "user.db", "SELECT NOTE FROM user"), "theirs");
 }
 
 TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Table.Open();
     Table.Edit();
-    Table.SetFieldValue("MESAJSIFRESI", "new");
-    ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
-    EXPECT_EQ(ErrorOf([&] { Table.Post(); }),
+    Table.setFieldValue("MESAJSIFRESI", "new");
+    executeSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
+    EXPECT_EQ(errorOf([&] { Table.Post(); }),
               "TableUser: Row 'A' is no longer in the table; another program deleted it");
     EXPECT_EQ(Table.State(), DatasetState::Edit);
     EXPECT_EQ(Table.FieldAsString("MESAJSIFRESI"), "new");
@@ -168,39 +168,39 @@ TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges
 
 TEST_F(DatasetStoreTest, EditingARowAnotherProgramDeletedIsRefused)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Table.Open();
-    ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
-    EXPECT_EQ(ErrorOf([&] { Table.Edit(); }),
+    executeSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
+    EXPECT_EQ(errorOf([&] { Table.Edit(); }),
               "TableUser: Row 'A' is no longer in the table; another program deleted it");
     EXPECT_EQ(Table.State(), DatasetState::Browse);
 }
 
 TEST_F(DatasetStoreTest, DeletingARowAnotherProgramDeletedReportsItAndDropsIt)
 {
-    AddCodes({"A", "B", "C"});
+    addCodes({"A", "B", "C"});
     Table.Open();
     Table.Next();
-    ExecuteSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'B'");
-    EXPECT_EQ(ErrorOf([&] { Table.Delete(); }),
+    executeSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'B'");
+    EXPECT_EQ(errorOf([&] { Table.Delete(); }),
               "TableUser: Row 'B' is no longer in the table; another program deleted it");
-    EXPECT_EQ(ShownCodes(Table), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(shownCodes(Table), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "C");
 }
 
 TEST_F(DatasetStoreTest, DeletingTheLastRowMakesThePreviousOneCurrent)
 {
-    AddCodes({"A", "B"});
+    addCodes({"A", "B"});
     Table.Open();
     Table.Last();
     Table.Delete();
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "A");
     Table.Delete();
-    EXPECT_TRUE(Table.IsEmpty());
+    EXPECT_TRUE(Table.isEmpty());
     EXPECT_TRUE(Table.Bof());
     EXPECT_TRUE(Table.Eof());
-    EXPECT_EQ(Table.CurrentRow(), std::nullopt);
-    EXPECT_TRUE(StoredCodes().empty());
+    EXPECT_EQ(Table.currentRow(), std::nullopt);
+    EXPECT_TRUE(storedCodes().empty());
 }
 
 TEST_F(DatasetStoreTest, ValuesLongerThanTheFieldAreRefusedByCharacters)
@@ -210,22 +210,22 @@ TEST_F(DatasetStoreTest, ValuesLongerThanTheFieldAreRefusedByCharacters)
     std::string turkish;
     for (int i = 0; i < 35; ++i)
         turkish += "Ğ"; // two bytes each
-    Table.SetFieldValue("EDIKODU", turkish);
-    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("EDIKODU", turkish + "I"); }),
+    Table.setFieldValue("EDIKODU", turkish);
+    EXPECT_EQ(errorOf([&] { Table.setFieldValue("EDIKODU", turkish + "I"); }),
               "TableUser: Field 'EDIKODU' holds at most 35 characters");
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), turkish);
 }
 
 TEST_F(DatasetStoreTest, FieldValuesAreSetOnlyWhileInsertingOrEditing)
 {
-    AddCodes({"A"});
+    addCodes({"A"});
     Table.Open();
-    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("EDIKODU", "B"); }),
+    EXPECT_EQ(errorOf([&] { Table.setFieldValue("EDIKODU", "B"); }),
               "TableUser: Dataset not in edit or insert mode");
     Table.Edit();
-    EXPECT_EQ(ErrorOf([&] { Table.SetFieldValue("NOSUCH", "B"); }), "TableUser: Field 'NOSUCH' not found");
-    Table.SetFieldValue("EDIKODU", "A");
-    EXPECT_FALSE(Table.Modified()); // the same value changes nothing
+    EXPECT_EQ(errorOf([&] { Table.setFieldValue("NOSUCH", "B"); }), "TableUser: Field 'NOSUCH' not found");
+    Table.setFieldValue("EDIKODU", "A");
+    EXPECT_FALSE(Table.modified()); // the same value changes nothing
 }
 
 // A column the table lets go without a value: the operator who empties it gets NULL in
@@ -246,7 +246,7 @@ protected:
 
 TEST_P(OptionalColumn, EmptiedValueIsStoredAsNull)
 {
-    ExecuteSql("user.db", "CREATE TABLE user (EDIKODU VARCHAR(35) NOT NULL PRIMARY KEY,"
+    executeSql("user.db", "CREATE TABLE user (EDIKODU VARCHAR(35) NOT NULL PRIMARY KEY,"
                           " EDISIFRESI VARCHAR(64) NOT NULL, MESAJSIFRESI VARCHAR(35));"
                           "INSERT INTO user VALUES ('A', 'p', 'm')");
     Dataset table("TableUser", "user.db");
@@ -254,10 +254,10 @@ TEST_P(OptionalColumn, EmptiedValueIsStoredAsNull)
     GetParam().Clear(table);
     table.Post();
 
-    EXPECT_EQ(QueryText("user.db",
+    EXPECT_EQ(queryText("user.db",
                         "SELECT typeof(MESAJSIFRESI) FROM user WHERE EDIKODU = '" + GetParam().Key + "'"),
               "null");
-    EXPECT_EQ(QueryText("user.db", "SELECT count(*) FROM user WHERE MESAJSIFRESI = ''"), "0");
+    EXPECT_EQ(queryText("user.db", "SELECT count(*) FROM user WHERE MESAJSIFRESI = ''"), "0");
     EXPECT_EQ(table.FieldAsString("MESAJSIFRESI"), "");
 }
 
@@ -265,16 +265,16 @@ const Optional OptionalCases[] = {
     {"Edit",
      [](Dataset& t) {
          t.Edit();
-         t.SetFieldValue("MESAJSIFRESI", "");
+         t.setFieldValue("MESAJSIFRESI", "");
      },
      "A"},
     {"Append",
      [](Dataset& t) {
          t.Append();
-         t.SetFieldValue("EDIKODU", "B");
-         t.SetFieldValue("EDISIFRESI", "p");
-         t.SetFieldValue("MESAJSIFRESI", "typed, then erased");
-         t.SetFieldValue("MESAJSIFRESI", "");
+         t.setFieldValue("EDIKODU", "B");
+         t.setFieldValue("EDISIFRESI", "p");
+         t.setFieldValue("MESAJSIFRESI", "typed, then erased");
+         t.setFieldValue("MESAJSIFRESI", "");
      },
      "B"},
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::string> Texts(const ParadoxTable& table, std::size_t field)
+std::vector<std::string> texts(const ParadoxTable& table, std::size_t field)
 {
     std::vector<std::string> texts;
     for (const auto& row : table.Rows)
@@ -48,16 +48,16 @@ protected:
 TEST_P(CodePageRead, TextComesOutAsTheCharactersTheCodePageMeans)
 {
     PxTableSpec layout{
-        UserFields(), {{std::string("A1"), GetParam().Stored, std::string("m")}}, GetParam().CodePage};
+        userFields(), {{std::string("A1"), GetParam().Stored, std::string("m")}}, GetParam().CodePage};
     layout.Rows.push_back({GetParam().Stored, std::string("p"), GetParam().Stored});
-    WriteParadoxTable("user.db", layout);
+    writeParadoxTable("user.db", layout);
 
-    ParadoxTable table = ReadParadoxTable("user.db", "user.db");
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
 
     EXPECT_EQ(table.Header.CodePage, GetParam().CodePage);
-    EXPECT_EQ(Texts(table, 0), (std::vector<std::string>{"A1", GetParam().Expected}));
-    EXPECT_EQ(Texts(table, 1), (std::vector<std::string>{GetParam().Expected, "p"}));
-    EXPECT_EQ(Texts(table, 2), (std::vector<std::string>{"m", GetParam().Expected}));
+    EXPECT_EQ(texts(table, 0), (std::vector<std::string>{"A1", GetParam().Expected}));
+    EXPECT_EQ(texts(table, 1), (std::vector<std::string>{GetParam().Expected, "p"}));
+    EXPECT_EQ(texts(table, 2), (std::vector<std::string>{"m", GetParam().Expected}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paradox, CodePageRead, ::testing::ValuesIn(CodePageCases),
@@ -66,21 +66,21 @@ INSTANTIATE_TEST_SUITE_P(Paradox, CodePageRead, ::testing::ValuesIn(CodePageCase
 TEST(ParadoxRead, DeletedRecordsAreSkippedAndTheirLeftoverBytesIgnored)
 {
     TempWorkDir dir;
-    PxTableSpec layout{UserFields(), {}, 1254, {1, 3}};
+    PxTableSpec layout{userFields(), {}, 1254, {1, 3}};
     for (const char* code : {"K0", "K1", "K2", "K3", "K4"})
         layout.Rows.push_back({std::string(code), std::string("p"), std::string("m")});
-    WriteParadoxTable("user.db", layout);
+    writeParadoxTable("user.db", layout);
 
-    ParadoxTable table = ReadParadoxTable("user.db", "user.db");
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
 
     // A deletion moves the later records down and leaves a copy of the last one behind.
-    EXPECT_EQ(Texts(table, 0), (std::vector<std::string>{"K0", "K2", "K4"}));
+    EXPECT_EQ(texts(table, 0), (std::vector<std::string>{"K0", "K2", "K4"}));
 }
 
 TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
 {
     TempWorkDir dir;
-    std::vector<PxFieldSpec> fields = UserFields();
+    std::vector<PxFieldSpec> fields = userFields();
     fields.push_back({"SAYI", 0x03, 2});     // short
     fields.push_back({"SAYAC", 0x04, 4});    // long
     fields.push_back({"TARIH", 0x02, 4});    // date
@@ -90,13 +90,13 @@ TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
     fields.push_back({"KOD", 0x18, 4});      // bytes
     constexpr long long Jan1st2000 = 730120; // days counted from 1 January of year 1 as day 1
     PxTableSpec layout{fields,
-                     {{std::string("A"), std::string("p"), std::string("m"), -7LL, 123456LL, Jan1st2000, 2.5,
-                       1LL, (13 * 3600 + 5 * 60 + 9) * 1000LL, std::string("\x01\x02\x00\x04", 4)},
-                      {std::string("B"), std::string("p"), std::string("m")}},
-                     1254};
-    WriteParadoxTable("user.db", layout);
+                       {{std::string("A"), std::string("p"), std::string("m"), -7LL, 123456LL, Jan1st2000,
+                         2.5, 1LL, (13 * 3600 + 5 * 60 + 9) * 1000LL, std::string("\x01\x02\x00\x04", 4)},
+                        {std::string("B"), std::string("p"), std::string("m")}},
+                       1254};
+    writeParadoxTable("user.db", layout);
 
-    ParadoxTable table = ReadParadoxTable("user.db", "user.db");
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
 
     using K = ParadoxValue::Kind;
     const std::vector<ParadoxValue> expected = {
@@ -119,18 +119,18 @@ TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
 TEST(ParadoxRead, OnlyAParadoxTableIsRecognised)
 {
     TempWorkDir dir;
-    WriteParadoxTable("table.db", {UserFields(), {{std::string("A")}}});
-    CreateUserTable("sqlite.db");
+    writeParadoxTable("table.db", {userFields(), {{std::string("A")}}});
+    createUserTable("sqlite.db");
     std::ofstream("text.db") << "EDIKODU;EDISIFRESI\nA;b\n";
     std::ofstream("empty.db");
     std::filesystem::copy_file("table.db", "index.px");
-    PatchFile("index.px", 4, std::string(1, '\x01')); // the primary index's file type
+    patchFile("index.px", 4, std::string(1, '\x01')); // the primary index's file type
     std::filesystem::copy_file("table.db", "odd-header.db");
-    PatchFile("odd-header.db", 2, std::string("\x00\x09", 2)); // a header of 2304 bytes
+    patchFile("odd-header.db", 2, std::string("\x00\x09", 2)); // a header of 2304 bytes
 
-    EXPECT_TRUE(IsParadoxTable("table.db"));
+    EXPECT_TRUE(isParadoxTable("table.db"));
     for (const char* other : {"sqlite.db", "text.db", "empty.db", "index.px", "odd-header.db", "missing.db"})
-        EXPECT_FALSE(IsParadoxTable(other)) << other;
+        EXPECT_FALSE(isParadoxTable(other)) << other;
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST_P(PxLibraryRefusal, NamesTheLibraryAndTheReason)
 {
     const Unloadable& c = GetParam();
     try {
-        LoadPxLibrary(c.File);
+        loadPxLibrary(c.File);
         FAIL() << "loaded " << c.File;
     }
     catch (const DatabaseError& e) {
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Library, PxLibraryRefusal,
 
 TEST(PxLibrary, TheSystemsLibraryHasEveryFunction)
 {
-    const PxLibrary& px = Px();
+    const PxLibrary& px = pxLibrary();
     EXPECT_NE(px.New3, nullptr);
     EXPECT_NE(px.GetDataDouble, nullptr);
 }

@@ -10,14 +10,14 @@ class RecordingObserver : public DatasetObserver {
 public:
     explicit RecordingObserver(bool takesFocus = false) : TakesFocus(takesFocus) {}
 
-    void ActiveChanged() override { Events.push_back("Active"); }
-    void StateChanged() override { Events.push_back("State"); }
-    void RowsChanged() override { Events.push_back("Rows"); }
-    void Scrolled() override { Events.push_back("Scrolled"); }
-    void RowsAdded(std::size_t first) override { Events.push_back("RowsAdded " + std::to_string(first)); }
-    void FieldChanged(const std::string& field) override { Events.push_back("Field " + field); }
-    void UpdateRecord() override { Events.push_back("UpdateRecord"); }
-    bool FocusField(const std::string& field) override
+    void activeChanged() override { Events.push_back("Active"); }
+    void stateChanged() override { Events.push_back("State"); }
+    void rowsChanged() override { Events.push_back("Rows"); }
+    void scrolled() override { Events.push_back("Scrolled"); }
+    void rowsAdded(std::size_t first) override { Events.push_back("RowsAdded " + std::to_string(first)); }
+    void fieldChanged(const std::string& field) override { Events.push_back("Field " + field); }
+    void updateRecord() override { Events.push_back("UpdateRecord"); }
+    bool focusField(const std::string& field) override
     {
         FocusOffers.push_back(field);
         return TakesFocus;

@@ -20,16 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PxTableSpec ThreeUsers()
+PxTableSpec threeUsers()
 {
-    return {UserFields(20, 20, 20),
+    return {userFields(20, 20, 20),
             {{std::string("GUMRUK01"), std::string("ftp\xFE\xFD"), std::string("mesaj1")},
              {std::string("ACENTE\xDE"), std::string("gizli"), std::string("m2")},
              {std::string("BETA"), std::string("b"), std::string("m3")}},
             1254};
 }
 
-std::set<std::string> FilesIn(const fs::path& dir)
+std::set<std::string> filesIn(const fs::path& dir)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -37,7 +37,7 @@ std::set<std::string> FilesIn(const fs::path& dir)
     return names;
 }
 
-std::string ErrorOf(const std::function<void()>& action)
+std::string errorOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -49,9 +49,9 @@ std::string ErrorOf(const std::function<void()>& action)
 }
 
 // "type:value" of one column of the row with that key, as SQLite holds it.
-std::string Stored(const std::string& column, const std::string& key)
+std::string stored(const std::string& column, const std::string& key)
 {
-    return QueryText("user.db", "SELECT typeof(\"" + column + "\") || ':' || quote(\"" + column +
+    return queryText("user.db", "SELECT typeof(\"" + column + "\") || ':' || quote(\"" + column +
                                     "\") FROM user WHERE EDIKODU = '" + key + "'");
 }
 
@@ -62,54 +62,54 @@ protected:
 
 TEST_F(Conversion, UsersArriveFieldByFieldAndTheOriginalIsKept)
 {
-    WriteParadoxTable("user.db", ThreeUsers());
-    std::string original = FileBytes("user.db");
+    writeParadoxTable("user.db", threeUsers());
+    std::string original = fileBytes("user.db");
     std::ofstream("user.PX") << "primary index";
 
-    ConversionResult result = ConvertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db");
 
     EXPECT_EQ(result.Users, 3u);
     EXPECT_EQ(result.KeptAs, "user.db.paradox");
-    EXPECT_EQ(StoredUsers("user.db"),
+    EXPECT_EQ(storedUsers("user.db"),
               (std::vector<UserRow>{
                   {"ACENTEŞ", "gizli", "m2"}, {"BETA", "b", "m3"}, {"GUMRUK01", "ftpşı", "mesaj1"}}));
-    EXPECT_EQ(FileBytes("user.db.paradox"), original);
-    EXPECT_EQ(FileBytes("user.PX"), "primary index");
-    EXPECT_EQ(FilesIn(Dir.Path()), (std::set<std::string>{"user.db", "user.db.paradox", "user.PX"}));
-    EXPECT_EQ(ConvertedUsersText(result.Users), "3 kullanıcı aktarıldı.");
+    EXPECT_EQ(fileBytes("user.db.paradox"), original);
+    EXPECT_EQ(fileBytes("user.PX"), "primary index");
+    EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"user.db", "user.db.paradox", "user.PX"}));
+    EXPECT_EQ(convertedUsersText(result.Users), "3 kullanıcı aktarıldı.");
 }
 
 TEST_F(Conversion, TheDatasetOpensTheNewTableWithTheShippedFieldRules)
 {
-    WriteParadoxTable("user.db", ThreeUsers());
-    ConvertUserTable("user.db");
+    writeParadoxTable("user.db", threeUsers());
+    convertUserTable("user.db");
 
     Dataset table("TableUser", "user.db");
     table.Open();
-    ASSERT_EQ(table.Fields().size(), 3u);
-    EXPECT_EQ(table.FindField("EDIKODU")->Size, 35u); // Paradox's 20 is smaller: ours stays
-    EXPECT_TRUE(table.FindField("EDIKODU")->Key);
-    EXPECT_EQ(table.FindField("EDISIFRESI")->Size, 64u);
-    EXPECT_TRUE(table.FindField("MESAJSIFRESI")->Required);
-    EXPECT_EQ(table.RowCount(), 3u);
-    EXPECT_EQ(table.RowValue(0, "EDIKODU"), "ACENTEŞ");
+    ASSERT_EQ(table.fields().size(), 3u);
+    EXPECT_EQ(table.findField("EDIKODU")->Size, 35u); // Paradox's 20 is smaller: ours stays
+    EXPECT_TRUE(table.findField("EDIKODU")->Key);
+    EXPECT_EQ(table.findField("EDISIFRESI")->Size, 64u);
+    EXPECT_TRUE(table.findField("MESAJSIFRESI")->Required);
+    EXPECT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.rowValue(0, "EDIKODU"), "ACENTEŞ");
 }
 
 TEST_F(Conversion, LargerParadoxFieldsWidenTheNewFieldsSoNoValueIsCut)
 {
     std::string longKey(50, 'K'), longPassword(90, 'p'), longMessage(40, 'm');
-    WriteParadoxTable(
+    writeParadoxTable(
         "user.db",
-        {UserFields(50, 90, 40), {{longKey, longPassword, longMessage}, {std::string("S")}}, 1254});
+        {userFields(50, 90, 40), {{longKey, longPassword, longMessage}, {std::string("S")}}, 1254});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     Dataset table("TableUser", "user.db");
     table.Open();
-    EXPECT_EQ(table.FindField("EDIKODU")->Size, 50u);
-    EXPECT_EQ(table.FindField("EDISIFRESI")->Size, 90u);
-    EXPECT_EQ(table.FindField("MESAJSIFRESI")->Size, 40u);
-    EXPECT_EQ(StoredUsers("user.db"),
+    EXPECT_EQ(table.findField("EDIKODU")->Size, 50u);
+    EXPECT_EQ(table.findField("EDISIFRESI")->Size, 90u);
+    EXPECT_EQ(table.findField("MESAJSIFRESI")->Size, 40u);
+    EXPECT_EQ(storedUsers("user.db"),
               (std::vector<UserRow>{{longKey, longPassword, longMessage}, {"S", "", ""}}));
 }
 
@@ -117,46 +117,46 @@ TEST_F(Conversion, FieldsAreFoundByNameInAnyLetterCaseAndOrder)
 {
     std::vector<PxFieldSpec> fields = {
         {"MesajSifresi", 0x01, 10}, {"ediKodu", 0x01, 10}, {"EdiSifresi", 0x01, 10}};
-    WriteParadoxTable("user.db", {fields, {{std::string("m"), std::string("K"), std::string("p")}}, 1254});
+    writeParadoxTable("user.db", {fields, {{std::string("m"), std::string("K"), std::string("p")}}, 1254});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
-    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"K", "p", "m"}}));
+    EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"K", "p", "m"}}));
 }
 
 TEST_F(Conversion, EmptyOptionalFieldsBecomeEmptyText)
 {
-    WriteParadoxTable("user.db",
-                      {UserFields(), {{std::string("A")}, {std::string("B"), {}, std::string("m")}}});
+    writeParadoxTable("user.db",
+                      {userFields(), {{std::string("A")}, {std::string("B"), {}, std::string("m")}}});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
-    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"A", "", ""}, {"B", "", "m"}}));
-    EXPECT_EQ(Stored("EDISIFRESI", "A"), "text:''");
+    EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"A", "", ""}, {"B", "", "m"}}));
+    EXPECT_EQ(stored("EDISIFRESI", "A"), "text:''");
 }
 
 TEST_F(Conversion, DeletedRecordsAreNotConverted)
 {
-    PxTableSpec layout{UserFields(), {}, 1254, {0, 2}};
+    PxTableSpec layout{userFields(), {}, 1254, {0, 2}};
     for (const char* code : {"K0", "K1", "K2", "K3"})
         layout.Rows.push_back({std::string(code), std::string("p") + code, std::string("m")});
-    WriteParadoxTable("user.db", layout);
+    writeParadoxTable("user.db", layout);
 
-    ConversionResult result = ConvertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db");
 
     EXPECT_EQ(result.Users, 2u);
-    EXPECT_EQ(StoredUsers("user.db"), (std::vector<UserRow>{{"K1", "pK1", "m"}, {"K3", "pK3", "m"}}));
+    EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"K1", "pK1", "m"}, {"K3", "pK3", "m"}}));
 }
 
 TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
 {
-    std::vector<PxFieldSpec> fields = UserFields();
+    std::vector<PxFieldSpec> fields = userFields();
     fields.insert(fields.begin() + 1, {"ADI", 0x01, 30});
     fields.push_back({"SAYAC", 0x04, 4});
     fields.push_back({"KAYITTARIHI", 0x02, 4});
     fields.push_back({"ORAN", 0x06, 8});
     fields.push_back({"AKTIF", 0x09, 1});
-    WriteParadoxTable("user.db", {fields,
+    writeParadoxTable("user.db", {fields,
                                   {{std::string("A"),
                                     std::string("\xC7"
                                                 "al\xFD\xFE"),
@@ -164,26 +164,26 @@ TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
                                    {std::string("B"), {}, std::string("p"), std::string("m")}},
                                   1254});
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
-    EXPECT_EQ(QueryText("user.db", "SELECT group_concat(name, ',') FROM pragma_table_info('user')"),
+    EXPECT_EQ(queryText("user.db", "SELECT group_concat(name, ',') FROM pragma_table_info('user')"),
               "EDIKODU,EDISIFRESI,MESAJSIFRESI,ADI,SAYAC,KAYITTARIHI,ORAN,AKTIF");
-    EXPECT_EQ(Stored("ADI", "A"), "text:'Çalış'");
-    EXPECT_EQ(Stored("SAYAC", "A"), "integer:42");
-    EXPECT_EQ(Stored("KAYITTARIHI", "A"), "text:'2000-01-01'");
-    EXPECT_EQ(Stored("ORAN", "A"), "real:0.125");
-    EXPECT_EQ(Stored("AKTIF", "A"), "integer:0");
+    EXPECT_EQ(stored("ADI", "A"), "text:'Çalış'");
+    EXPECT_EQ(stored("SAYAC", "A"), "integer:42");
+    EXPECT_EQ(stored("KAYITTARIHI", "A"), "text:'2000-01-01'");
+    EXPECT_EQ(stored("ORAN", "A"), "real:0.125");
+    EXPECT_EQ(stored("AKTIF", "A"), "integer:0");
     for (const char* column : {"ADI", "SAYAC", "KAYITTARIHI", "ORAN", "AKTIF"})
-        EXPECT_EQ(Stored(column, "B"), "null:NULL") << column;
+        EXPECT_EQ(stored(column, "B"), "null:NULL") << column;
     // Adding a user from the program leaves the extra columns empty.
     Dataset table("TableUser", "user.db");
     table.Open();
     table.Append();
-    table.SetFieldValue("EDIKODU", "C");
-    table.SetFieldValue("EDISIFRESI", "p");
-    table.SetFieldValue("MESAJSIFRESI", "m");
+    table.setFieldValue("EDIKODU", "C");
+    table.setFieldValue("EDISIFRESI", "p");
+    table.setFieldValue("MESAJSIFRESI", "m");
     table.Post();
-    EXPECT_EQ(Stored("ADI", "C"), "null:NULL");
+    EXPECT_EQ(stored("ADI", "C"), "null:NULL");
 }
 
 struct Refusal {
@@ -192,9 +192,9 @@ struct Refusal {
     std::string Message;
 };
 
-PxTableSpec WithCodes(std::vector<std::string> codes)
+PxTableSpec withCodes(std::vector<std::string> codes)
 {
-    PxTableSpec layout{UserFields(), {}, 1254};
+    PxTableSpec layout{userFields(), {}, 1254};
     for (std::string& code : codes)
         layout.Rows.push_back({code.empty() ? PxCell{} : PxCell{code}, std::string("p"), std::string("m")});
     return layout;
@@ -203,89 +203,89 @@ PxTableSpec WithCodes(std::vector<std::string> codes)
 const Refusal Refusals[] = {
     {"DuplicateKey",
      [] {
-         WriteParadoxTable("user.db", WithCodes({"A", "B", "A", "C", "B", "A"}));
+         writeParadoxTable("user.db", withCodes({"A", "B", "A", "C", "B", "A"}));
      },
      "user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"A\" (kayıt 1, 3, 6); \"B\" (kayıt 2, 5)."},
     {"EmptyKey",
      [] {
-         WriteParadoxTable("user.db", WithCodes({"", "X", ""}));
+         writeParadoxTable("user.db", withCodes({"", "X", ""}));
      },
      "user.db aktarılamaz: EDIKODU alanı boş olan kayıtlar: 1, 3."},
     {"EmptyAndDuplicateKeys",
      [] {
-         WriteParadoxTable("user.db", WithCodes({"X", "", "X"}));
+         writeParadoxTable("user.db", withCodes({"X", "", "X"}));
      },
      "user.db aktarılamaz: EDIKODU alanı boş olan kayıtlar: 2. Aynı EDIKODU birden çok kayıtta: \"X\" (kayıt "
      "1, "
      "3)."},
     {"PasswordProtected",
      [] {
-         WriteParadoxTable("user.db", WithCodes({"A"}));
-         PatchFile("user.db", 0x5C, "\x35\x7A\x11\x09"); // the key of an encrypted table
+         writeParadoxTable("user.db", withCodes({"A"}));
+         patchFile("user.db", 0x5C, "\x35\x7A\x11\x09"); // the key of an encrypted table
      },
      "user.db parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz."},
     {"Truncated",
      [] {
-         WriteParadoxTable("user.db", WithCodes({"A", "B"}));
+         writeParadoxTable("user.db", withCodes({"A", "B"}));
          fs::resize_file("user.db", 3000); // pxlib wrote a 2 KiB header and one 3 KiB block
      },
      "user.db eksik ya da bozuk: dosya 5120 bayt olmalı, 3000 bayt."},
     {"RecordCountDamaged",
      [] {
-         WriteParadoxTable("user.db", WithCodes({"A", "B", "C"}));
-         PatchFile("user.db", 6, std::string("\x09\x00\x00\x00", 4));
+         writeParadoxTable("user.db", withCodes({"A", "B", "C"}));
+         patchFile("user.db", 6, std::string("\x09\x00\x00\x00", 4));
      },
      "user.db eksik ya da bozuk: başlıkta 9 kayıt yazılı, veri bloklarında 3 kayıt var."},
     {"BlockChainDamaged",
      [] {
-         WriteParadoxTable("user.db", WithCodes({"A"}));
-         PatchFile("user.db", 0x800, std::string("\x05\x00", 2)); // the next block is past the file's blocks
+         writeParadoxTable("user.db", withCodes({"A"}));
+         patchFile("user.db", 0x800, std::string("\x05\x00", 2)); // the next block is past the file's blocks
      },
      "user.db eksik ya da bozuk: veri bloklarının zinciri kopuk."},
     {"FieldLengthDamaged",
      [] {
-         std::vector<PxFieldSpec> fields = UserFields();
+         std::vector<PxFieldSpec> fields = userFields();
          fields.push_back({"SAYAC", 0x04, 4});
-         WriteParadoxTable("user.db", {fields, {{std::string("A")}}});
-         PatchFile("user.db", 0x78 + 3 * 2 + 1, std::string(1, '\x02')); // a long field of 2 bytes
+         writeParadoxTable("user.db", {fields, {{std::string("A")}}});
+         patchFile("user.db", 0x78 + 3 * 2 + 1, std::string(1, '\x02')); // a long field of 2 bytes
      },
      "user.db eksik ya da bozuk: SAYAC alanının uzunluğu geçersiz."},
     {"UnknownCodePage",
      [] {
-         PxTableSpec layout = WithCodes({"A"});
+         PxTableSpec layout = withCodes({"A"});
          layout.CodePage = 866;
-         WriteParadoxTable("user.db", layout);
+         writeParadoxTable("user.db", layout);
      },
      "user.db 866 kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (1254, 857, 1252, 850, 437)."},
     {"NoCodePage",
      [] {
-         PxTableSpec layout = WithCodes({"A"});
+         PxTableSpec layout = withCodes({"A"});
          layout.CodePage = 0; // as Paradox 3 tables, which have no place for one
-         WriteParadoxTable("user.db", layout);
+         writeParadoxTable("user.db", layout);
      },
      "user.db başlığında kod sayfası yazılı değil; metinler doğru okunamaz."},
     {"ByteWithoutCharacter",
      [] {
-         PxTableSpec layout = WithCodes({"A", "B"});
+         PxTableSpec layout = withCodes({"A", "B"});
          layout.Rows[1][1] = std::string("x\x81y");
-         WriteParadoxTable("user.db", layout);
+         writeParadoxTable("user.db", layout);
      },
      "user.db 2. kayıt, EDISIFRESI alanında 1254 kod sayfasında karşılığı olmayan bir bayt var (0x81)."},
     {"UserFieldMissing",
      [] {
-         std::vector<PxFieldSpec> fields = UserFields();
+         std::vector<PxFieldSpec> fields = userFields();
          fields.pop_back();
-         WriteParadoxTable("user.db", {fields, {{std::string("A"), std::string("p")}}});
+         writeParadoxTable("user.db", {fields, {{std::string("A"), std::string("p")}}});
      },
      "user.db içinde MESAJSIFRESI alanı yok; kullanıcı tablosu olarak aktarılamaz."},
     {"MemoField",
      [] {
-         std::vector<PxFieldSpec> fields = UserFields();
+         std::vector<PxFieldSpec> fields = userFields();
          fields.push_back({"NOTLAR", 0x0C, 20});
-         WriteParadoxTable("user.db", {fields, {{std::string("A")}}});
+         writeParadoxTable("user.db", {fields, {{std::string("A")}}});
      },
      "user.db içindeki NOTLAR alanı aktarılamaz: not, BLOb, OLE ve grafik alanları desteklenmiyor."},
-    {"NotParadox", [] { CreateUserTable("user.db"); }, "user.db bir Paradox tablosu değil."},
+    {"NotParadox", [] { createUserTable("user.db"); }, "user.db bir Paradox tablosu değil."},
 };
 
 void PrintTo(const Refusal& r, std::ostream* out) { *out << r.Name; }
@@ -298,12 +298,12 @@ protected:
 TEST_P(RefusedConversion, SaysWhyAndLeavesTheDirectoryAsItWas)
 {
     GetParam().Make();
-    std::string original = FileBytes("user.db");
+    std::string original = fileBytes("user.db");
 
-    EXPECT_EQ(ErrorOf([] { ConvertUserTable("user.db"); }), GetParam().Message);
+    EXPECT_EQ(errorOf([] { convertUserTable("user.db"); }), GetParam().Message);
 
-    EXPECT_EQ(FileBytes("user.db"), original);
-    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+    EXPECT_EQ(fileBytes("user.db"), original);
+    EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTable, RefusedConversion, ::testing::ValuesIn(Refusals),
@@ -311,30 +311,30 @@ INSTANTIATE_TEST_SUITE_P(UserTable, RefusedConversion, ::testing::ValuesIn(Refus
 
 TEST_F(Conversion, ATakenBackupNameIsNeverReplaced)
 {
-    WriteParadoxTable("user.db", ThreeUsers());
-    std::string original = FileBytes("user.db");
+    writeParadoxTable("user.db", threeUsers());
+    std::string original = fileBytes("user.db");
     std::ofstream("user.db.paradox") << "an earlier conversion's original";
     std::ofstream("user.db.paradox.1") << "another one";
 
-    ConversionResult result = ConvertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db");
 
     EXPECT_EQ(result.KeptAs, "user.db.paradox.2");
-    EXPECT_EQ(FileBytes("user.db.paradox.2"), original);
-    EXPECT_EQ(FileBytes("user.db.paradox"), "an earlier conversion's original");
-    EXPECT_EQ(FileBytes("user.db.paradox.1"), "another one");
-    EXPECT_EQ(StoredUsers("user.db").size(), 3u);
+    EXPECT_EQ(fileBytes("user.db.paradox.2"), original);
+    EXPECT_EQ(fileBytes("user.db.paradox"), "an earlier conversion's original");
+    EXPECT_EQ(fileBytes("user.db.paradox.1"), "another one");
+    EXPECT_EQ(storedUsers("user.db").size(), 3u);
 }
 
 TEST_F(Conversion, TheNewTableKeepsTheOriginalsModeAndOwner)
 {
-    WriteParadoxTable("user.db", ThreeUsers());
+    writeParadoxTable("user.db", threeUsers());
     ASSERT_EQ(::chmod("user.db", 0640), 0);
     bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown("user.db", 4321, 8765), 0);
     }
 
-    ConvertUserTable("user.db");
+    convertUserTable("user.db");
 
     struct stat st {};
     ASSERT_EQ(::stat("user.db", &st), 0);
@@ -349,10 +349,10 @@ TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
-    WriteParadoxTable("user.db", ThreeUsers());
+    writeParadoxTable("user.db", threeUsers());
     ASSERT_EQ(::chmod("user.db", 0666), 0);
     ASSERT_EQ(::chmod(".", 0777), 0);
-    std::string original = FileBytes("user.db");
+    std::string original = fileBytes("user.db");
     int message[2];
     ASSERT_EQ(::pipe(message), 0);
     pid_t child = ::fork();
@@ -361,7 +361,7 @@ TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
         constexpr uid_t nobody = 65534;
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
             ::_exit(2);
-        std::string error = ErrorOf([] { ConvertUserTable("user.db"); });
+        std::string error = errorOf([] { convertUserTable("user.db"); });
         ::_exit(::write(message[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 3);
     }
     ::close(message[1]);
@@ -375,19 +375,19 @@ TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
     EXPECT_EQ(error,
               "user.db başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi dosyanın sahibi "
               "ya da yönetici yapmalı.");
-    EXPECT_EQ(FileBytes("user.db"), original);
-    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+    EXPECT_EQ(fileBytes("user.db"), original);
+    EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
 }
 
 TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
 {
-    WriteParadoxTable("real.db", ThreeUsers());
+    writeParadoxTable("real.db", threeUsers());
     fs::create_symlink("real.db", "user.db");
 
-    EXPECT_EQ(ErrorOf([] { ConvertUserTable("user.db"); }),
+    EXPECT_EQ(errorOf([] { convertUserTable("user.db"); }),
               "user.db bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
     EXPECT_TRUE(fs::is_symlink("user.db"));
-    EXPECT_EQ(FilesIn(Dir.Path()), (std::set<std::string>{"real.db", "user.db"}));
+    EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"real.db", "user.db"}));
 }
 
 // Stops after every step, once by a failure the conversion sees and undoes, once
@@ -402,10 +402,10 @@ class StoppedConversion : public ::testing::TestWithParam<ConversionStep> {
 protected:
     StoppedConversion()
     {
-        WriteParadoxTable("user.db", ThreeUsers());
-        Original = FileBytes("user.db");
+        writeParadoxTable("user.db", threeUsers());
+        Original = fileBytes("user.db");
     }
-    bool PastTheSwap() const { return GetParam() >= ConversionStep::NewTableInPlace; }
+    bool pastTheSwap() const { return GetParam() >= ConversionStep::NewTableInPlace; }
 
     TempWorkDir Dir;
     std::string Original;
@@ -413,16 +413,16 @@ protected:
 
 TEST_P(StoppedConversion, AFailureAfterAStepLeavesTheOriginalAloneInPlace)
 {
-    std::string error = ErrorOf([this] {
-        ConvertUserTable("user.db", [this](ConversionStep s) {
+    std::string error = errorOf([this] {
+        convertUserTable("user.db", [this](ConversionStep s) {
             if (s == GetParam())
                 throw DatabaseError("disk gone");
         });
     });
 
     EXPECT_EQ(error, "disk gone");
-    EXPECT_EQ(FileBytes("user.db"), Original);
-    EXPECT_EQ(FilesIn(Dir.Path()), std::set<std::string>{"user.db"});
+    EXPECT_EQ(fileBytes("user.db"), Original);
+    EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
 }
 
 TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOriginalSomewhere)
@@ -430,7 +430,7 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ConvertUserTable("user.db", [](ConversionStep s) {
+        convertUserTable("user.db", [](ConversionStep s) {
             if (s == GetParam())
                 ::_exit(0);
         });
@@ -440,12 +440,12 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    if (!PastTheSwap()) {
-        EXPECT_EQ(FileBytes("user.db"), Original);
+    if (!pastTheSwap()) {
+        EXPECT_EQ(fileBytes("user.db"), Original);
         return;
     }
-    EXPECT_EQ(StoredUsers("user.db").size(), 3u);
-    EXPECT_EQ(FileBytes("user.db.paradox"), Original);
+    EXPECT_EQ(storedUsers("user.db").size(), 3u);
+    EXPECT_EQ(fileBytes("user.db.paradox"), Original);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTable, StoppedConversion, ::testing::ValuesIn(Steps),

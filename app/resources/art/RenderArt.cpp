@@ -21,7 +21,7 @@ namespace {
 using Drawing = std::function<void(QPainter&)>;
 
 // A drawing made in logical pixels, rendered with `scale` device pixels to each.
-QImage Render(QSize logical, double scale, const Drawing& draw)
+QImage render(QSize logical, double scale, const Drawing& draw)
 {
     QSize pixels(static_cast<int>(std::lround(logical.width() * scale)),
                  static_cast<int>(std::lround(logical.height() * scale)));
@@ -34,7 +34,7 @@ QImage Render(QSize logical, double scale, const Drawing& draw)
     return image;
 }
 
-QFont Sans(double pixels, bool bold)
+QFont sans(double pixels, bool bold)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -43,7 +43,7 @@ QFont Sans(double pixels, bool bold)
     return font;
 }
 
-void Banner(QPainter& p)
+void drawBanner(QPainter& p)
 {
     const QRectF area(0, 0, 131, 321);
     QLinearGradient sky(0, 0, 0, 321);
@@ -56,7 +56,7 @@ void Banner(QPainter& p)
     p.drawEllipse(QPointF(24, 300), 110, 110);
 
     p.setPen(QColor(214, 228, 242));
-    p.setFont(Sans(10, false));
+    p.setFont(sans(10, false));
     p.drawText(QRectF(0, 10, 131, 16), Qt::AlignCenter, QStringLiteral("Morvast"));
     p.drawText(QRectF(0, 290, 131, 18), Qt::AlignCenter, QString::fromUtf8("EDI Aktarım"));
 
@@ -64,12 +64,12 @@ void Banner(QPainter& p)
     p.translate(66, 160);
     p.rotate(-90);
     p.setPen(Qt::white);
-    p.setFont(Sans(34, true));
+    p.setFont(sans(34, true));
     p.drawText(QRectF(-110, -22, 220, 44), Qt::AlignCenter, QStringLiteral("VELNOR"));
     p.restore();
 }
 
-void Stroke(QPainter& p, QColor colour, double width, std::initializer_list<QPointF> points)
+void stroke(QPainter& p, QColor colour, double width, std::initializer_list<QPointF> points)
 {
     QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
@@ -89,32 +89,32 @@ void Stroke(QPainter& p, QColor colour, double width, std::initializer_list<QPoi
 const QColor Green(28, 122, 36);
 const QColor Red(190, 30, 36);
 
-void Save(QPainter& p) { Stroke(p, Green, 2.6, {{2.5, 8.5}, {6.3, 12.5}, {13.8, 3.5}}); }
-void Close(QPainter& p)
+void drawSave(QPainter& p) { stroke(p, Green, 2.6, {{2.5, 8.5}, {6.3, 12.5}, {13.8, 3.5}}); }
+void drawClose(QPainter& p)
 {
-    Stroke(p, Red, 2.6, {{3.5, 3.5}, {12.5, 12.5}});
-    Stroke(p, Red, 2.6, {{12.5, 3.5}, {3.5, 12.5}});
+    stroke(p, Red, 2.6, {{3.5, 3.5}, {12.5, 12.5}});
+    stroke(p, Red, 2.6, {{12.5, 3.5}, {3.5, 12.5}});
 }
-void New(QPainter& p)
+void drawNew(QPainter& p)
 {
-    Stroke(p, Green, 2.4, {{8, 2.5}, {8, 13.5}});
-    Stroke(p, Green, 2.4, {{2.5, 8}, {13.5, 8}});
+    stroke(p, Green, 2.4, {{8, 2.5}, {8, 13.5}});
+    stroke(p, Green, 2.4, {{2.5, 8}, {13.5, 8}});
 }
-void Delete(QPainter& p) { Stroke(p, Red, 2.4, {{2.5, 8}, {13.5, 8}}); }
-void Edit(QPainter& p)
+void drawDelete(QPainter& p) { stroke(p, Red, 2.4, {{2.5, 8}, {13.5, 8}}); }
+void drawEdit(QPainter& p)
 {
-    Stroke(p, QColor(150, 92, 20), 2.6, {{4.5, 11.5}, {12.5, 3.5}}); // the pencil
-    Stroke(p, QColor(60, 60, 60), 1.2, {{2.5, 14.2}, {5, 14.2}});    // its mark on the paper
+    stroke(p, QColor(150, 92, 20), 2.6, {{4.5, 11.5}, {12.5, 3.5}}); // the pencil
+    stroke(p, QColor(60, 60, 60), 1.2, {{2.5, 14.2}, {5, 14.2}});    // its mark on the paper
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(235, 200, 150));
     const QPointF tip[] = {{3.2, 12.8}, {3.6, 10.6}, {5.4, 12.4}};
     p.drawPolygon(tip, 3);
 }
 
-void Icon(QPainter& p)
+void drawIcon(QPainter& p)
 {
     p.fillRect(QRectF(0, 0, 32, 32), QColor(16, 62, 112));
-    Stroke(p, Qt::white, 4.2, {{8.5, 7}, {16, 25}, {23.5, 7}});
+    stroke(p, Qt::white, 4.2, {{8.5, 7}, {16, 25}, {23.5, 7}});
 }
 
 } // namespace
@@ -127,9 +127,10 @@ int main(int argc, char* argv[])
         const char* Name;
         QSize Size;
         void (*Draw)(QPainter&);
-    } art[] = {{"banner", {131, 321}, Banner}, {"save", {16, 16}, Save}, {"close", {16, 16}, Close},
-               {"new", {16, 16}, New},         {"edit", {16, 16}, Edit}, {"delete", {16, 16}, Delete},
-               {"icon", {32, 32}, Icon}};
+    } art[] = {{"banner", {131, 321}, drawBanner}, {"save", {16, 16}, drawSave},
+               {"close", {16, 16}, drawClose},     {"new", {16, 16}, drawNew},
+               {"edit", {16, 16}, drawEdit},       {"delete", {16, 16}, drawDelete},
+               {"icon", {32, 32}, drawIcon}};
     const struct {
         double Scale;
         const char* Suffix;
@@ -138,7 +139,7 @@ int main(int argc, char* argv[])
         for (const auto& s : scales) {
             QString file = dir + QLatin1Char('/') + QLatin1String(a.Name) + QLatin1String(s.Suffix) +
                            QStringLiteral(".png");
-            if (!Render(a.Size, s.Scale, a.Draw).save(file, "PNG"))
+            if (!render(a.Size, s.Scale, a.Draw).save(file, "PNG"))
                 return 1;
         }
     return 0;
