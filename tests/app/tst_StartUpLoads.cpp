@@ -1,0 +1,51 @@
+// What showing the main window loads: no image-format plugin (our pictures and the
+// style's are read with the built-in PNG reader) and not pxlib, which only reading an
+// old Paradox table needs. Its own process, so no other test has loaded them first.
+#include "AppTestSupport.h"
+#include "FormStyle.h"
+#include "formAyarMain.h"
+
+#include <QTest>
+
+#include <link.h>
+
+namespace {
+
+QStringList loadedLibraries()
+{
+    QStringList paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+            static_cast<QStringList*>(list)->append(QString::fromLocal8Bit(info->dlpi_name));
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
+} // namespace
+
+class tst_StartUpLoads : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installApplicationStyle(); }
+
+    void showingTheWindowLoadsNoImagePluginNorPxlib()
+    {
+        Workplace place;
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.grab(); // every control painted once, group-box frame and banner included
+        QStringList unwanted;
+        for (const QString& path : loadedLibraries())
+            if (path.contains(QLatin1String("/imageformats/")) || path.contains(QLatin1String("libpx.so")))
+                unwanted << path;
+        QCOMPARE(unwanted, QStringList());
+    }
+};
+
+QTEST_MAIN(tst_StartUpLoads)
+#include "tst_StartUpLoads.moc"
