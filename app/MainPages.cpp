@@ -59,23 +59,6 @@ MainPages::MainPages(QTabWidget* tabs, std::function<void(Page)> built) : Tabs(t
 
 MainPages::~MainPages() = default;
 
-bool MainPages::isBuilt(Page page) const
-{
-    switch (page) {
-    case Folders:
-        return FoldersUi != nullptr;
-    case Users:
-        return UsersUi != nullptr;
-    case Message:
-        return MessageUi != nullptr;
-    case Gateways:
-        return GatewaysUi != nullptr;
-    case About:
-        return AboutUi != nullptr;
-    }
-    return false;
-}
-
 void MainPages::build(Page page)
 {
     switch (page) {

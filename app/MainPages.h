@@ -30,7 +30,6 @@ public:
 
     void build(Page page);
     void buildAll();
-    bool isBuilt(Page page) const;
 
     // Nothing until the page is built.
     Ui::PageUsers* users() const { return UsersUi.get(); }
