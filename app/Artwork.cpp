@@ -17,15 +17,6 @@ namespace {
 
 constexpr std::pair<qreal, const char*> Scales[] = {{1, ""}, {1.5, "@1.5x"}, {2, "@2x"}};
 
-// Our pictures are PNG: with the format fixed, the reader takes its built-in handler
-// instead of loading every image-format plugin to ask each whether it knows the file.
-QImage readPng(const QString& path)
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
 // Makes the pixmaps of one picture at any scale, each made once.
 class ScaledIconEngine : public QIconEngine {
 public:
@@ -73,6 +64,13 @@ private:
 
 } // namespace
 
+QImage readBuiltInPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QPixmap artwork(const QString& name, qreal scale)
 {
     // The smallest drawing at least as fine as asked for, else the finest there is.
@@ -81,7 +79,7 @@ QPixmap artwork(const QString& name, qreal scale)
     if (chosen == std::end(Scales))
         chosen = std::prev(std::end(Scales));
     auto [stored, suffix] = *chosen;
-    QImage image = readPng(QStringLiteral(":/%1%2.png").arg(name, QLatin1String(suffix)));
+    QImage image = readBuiltInPng(QStringLiteral(":/%1%2.png").arg(name, QLatin1String(suffix)));
     if (std::abs(stored - scale) > 0.01 && !image.isNull()) {
         // Not drawn for this scale: scaled once here, never when painting.
         QSizeF logical = QSizeF(image.size()) / stored;

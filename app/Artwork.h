@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -13,6 +14,10 @@ class QPainter;
 // "name@1.5x.png", "name@2x.png"); another scale takes the next larger one, scaled
 // once.
 QPixmap artwork(const QString& name, qreal scale);
+
+// A PNG read with the toolkit's built-in reader: with the format fixed, the reader does
+// not load every image-format plugin to ask each whether it knows the file.
+QImage readBuiltInPng(const QString& path);
 
 // An icon of `logical` size read from the artwork when first painted.
 QIcon artworkIcon(const QString& name, QSize logical);

@@ -1,11 +1,12 @@
 #include "FormStyle.h"
 
+#include "Artwork.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmapCache>
@@ -89,7 +90,8 @@ template <class Number> QString cacheKeyDigits(Number value)
 // The base style reads its group-box frame by file name, and an image read by file name
 // loads every image-format plugin to ask each whether it knows the file. Read here with
 // the built-in PNG reader and left in the pixmap cache under the name the style looks
-// for, it is found there. Were the name ever different, the style reads it as before.
+// for, it is found there. Were the name ever different, or the entry ever dropped from
+// the cache, the style reads it as before.
 void cacheStylePicture(const QString& path)
 {
     QFileInfo info(path);
@@ -98,12 +100,7 @@ void cacheStylePicture(const QString& path)
     QString key = QLatin1String("qt_pixmap") + info.absoluteFilePath() +
                   cacheKeyDigits(static_cast<quint32>(info.lastModified().toSecsSinceEpoch())) +
                   cacheKeyDigits(static_cast<quint64>(info.size())) + cacheKeyDigits(quint32{0});
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return;
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    QPixmap picture = QPixmap::fromImage(reader.read());
+    QPixmap picture = QPixmap::fromImage(readBuiltInPng(path));
     if (!picture.isNull())
         QPixmapCache::insert(key, picture);
 }
@@ -128,9 +125,11 @@ public:
             painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
             return;
         }
-        if (element == PE_FrameGroupBox)
+        if (element == PE_FrameGroupBox && !GroupBoxPictureCached) {
             cacheStylePicture(
                 QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+            GroupBoxPictureCached = true; // once: not a file look-up on every paint
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -140,6 +139,9 @@ public:
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
+
+private:
+    mutable bool GroupBoxPictureCached = false;
 };
 
 } // namespace
