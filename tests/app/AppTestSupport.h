@@ -7,6 +7,7 @@
 #include "UserDb.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -87,6 +88,17 @@ template <class Control> Control* onItsPage(const QWidget& window, const QString
     }
     pages->setCurrentIndex(shown);
     return found;
+}
+
+// Shows each page of the main window once, last to first, as an operator clicking through
+// the tabs would, so every page's controls exist; the first page is shown at the end.
+inline void showEveryPage(const QWidget& window)
+{
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    for (int page = pages->count() - 1; page >= 0; --page) {
+        pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+    }
 }
 
 // The user table a window's grid shows: the window keeps its table to itself, so

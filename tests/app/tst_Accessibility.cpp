@@ -43,11 +43,7 @@ struct Windows {
     Windows()
     {
         Main.show();
-        auto* pages = Main.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        for (int i = pages->count() - 1; i >= 0; --i) {
-            pages->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-        }
+        showEveryPage(Main);
         Dialog = std::make_unique<TfrmKullaniciGir>(&Main, shownTable(Main), TfrmKullaniciGir::AddUser);
         Dialog->show();
         QCoreApplication::processEvents();

@@ -417,10 +417,8 @@ private slots:
             boxes.Answers = {true};
             TfrmAyarMain window(place.settingsPath());
             window.show();
-            auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
             if (visitEveryPage)
-                for (int page = pages->count() - 1; page >= 0; --page)
-                    pages->setCurrentIndex(page);
+                showEveryPage(window);
             else
                 QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditSyntaxIdentifier")));
             window.findChild<QLineEdit*>(QStringLiteral("EditTCGBAlinacakDosya"))->setText("/in/");
@@ -456,9 +454,7 @@ private slots:
         qApp->installEventFilter(&changes);
         TfrmAyarMain window(place.settingsPath());
         window.show();
-        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        for (int page = 0; page < pages->count(); ++page)
-            pages->setCurrentIndex(page);
+        showEveryPage(window);
         qApp->removeEventFilter(&changes);
         QCOMPARE(changes.Told, QStringList());
     }
