@@ -1,9 +1,9 @@
-#include "AppTitle.h"
-#include "CommandLine.h"
-#include "DM1.h"
-#include "FormStyle.h"
-#include "NoCoreDumps.h"
-#include "formAyarMain.h"
+#include "app/look/AppTitle.h"
+#include "app/program/CommandLine.h"
+#include "app/forms/DM1.h"
+#include "app/look/FormStyle.h"
+#include "platform/NoCoreDumps.h"
+#include "app/forms/formAyarMain.h"
 
 #include <QApplication>
 

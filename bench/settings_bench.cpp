@@ -5,8 +5,8 @@
 // 100,000 entries we don't know beside our keys, half in each of our sections and all
 // before our own entries, so every lookup has to pass them.
 
-#include "FileSystem.h"
-#include "UntSettings.h"
+#include "platform/FileSystem.h"
+#include "settings/UntSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 //
 //   bench_settings_sharing [ROUNDS]
 
-#include "SavesBesideWriter.h"
+#include "tests/settings/SavesBesideWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

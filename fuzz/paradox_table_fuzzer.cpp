@@ -4,8 +4,8 @@
 // hang or a read outside the record. What is read must hold exactly as many rows
 // as the header counts, each with a value per field, text in valid UTF-8.
 
-#include "DatabaseError.h"
-#include "ParadoxTable.h"
+#include "userdb/DatabaseError.h"
+#include "paradox/ParadoxTable.h"
 
 #include <cstdint>
 #include <cstdio>

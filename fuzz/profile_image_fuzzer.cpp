@@ -15,8 +15,8 @@
 // - reads agree with the reference, and entries not written keep their values.
 // - a key line without "=" reads as missing and hides later lines of its key.
 
-#include "ProfileImage.h"
-#include "SettingsError.h"
+#include "settings/ProfileImage.h"
+#include "settings/SettingsError.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -5,7 +5,7 @@
 // taken as 32 bits (strtoul) and negated modulo 2^32 after a minus. Anything else yields
 // the default, whatever the default is.
 
-#include "ProfileInteger.h"
+#include "settings/ProfileInteger.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -19,7 +19,7 @@ keep_private() { # $1 path, $2 the widest mode allowed (octal)
 }
 (umask 077 && mkdir -p "$RUN_DIR")
 keep_private "$RUN_DIR" 700
-[ -e "$RUN_DIR/user.db" ] || (umask 077 && sqlite3 "$RUN_DIR/user.db" <"$SCRIPTS/../users/user.sql")
+[ -e "$RUN_DIR/user.db" ] || (umask 077 && sqlite3 "$RUN_DIR/user.db" <"$SCRIPTS/../userdb/user.sql")
 keep_private "$RUN_DIR/user.db" 600
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

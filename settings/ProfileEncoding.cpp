@@ -1,8 +1,8 @@
-#include "ProfileEncoding.h"
+#include "settings/ProfileEncoding.h"
 
-#include "CodePage1254.h"
-#include "SettingsError.h"
-#include "UnicodeText.h"
+#include "text/CodePage1254.h"
+#include "settings/SettingsError.h"
+#include "text/UnicodeText.h"
 
 #include <cstdio>
 #include <stdexcept>

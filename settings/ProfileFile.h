@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileSystem.h"
-#include "ProfileEncoding.h"
-#include "ProfileImage.h"
+#include "platform/FileSystem.h"
+#include "settings/ProfileEncoding.h"
+#include "settings/ProfileImage.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "ProfileImage.h"
+#include "settings/ProfileImage.h"
 
-#include "AsciiText.h"
-#include "SettingsError.h"
+#include "text/AsciiText.h"
+#include "settings/SettingsError.h"
 
 namespace {
 

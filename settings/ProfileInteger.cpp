@@ -1,6 +1,6 @@
-#include "ProfileInteger.h"
+#include "settings/ProfileInteger.h"
 
-#include "AsciiText.h"
+#include "text/AsciiText.h"
 
 #include <limits>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "UntSettings.h"
+#include "settings/UntSettings.h"
 
-#include "FileSystem.h"
-#include "ProfileFile.h"
-#include "ProfileInteger.h"
-#include "SettingsError.h"
+#include "platform/FileSystem.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileInteger.h"
+#include "settings/SettingsError.h"
 
 #include <array>
 #include <variant>

@@ -1,7 +1,7 @@
 // The toolkit's floor for a window with text: a dialog of the main window's size
 // showing one label and one edit box, in the form font set up the way the
 // program sets it up. With --no-text it shows nothing: the floor of an empty window.
-#include "FormStyle.h"
+#include "app/look/FormStyle.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,9 +3,9 @@
 // cause. It must not grow with the table. Under callgrind,
 //   valgrind --tool=callgrind --toggle-collect='*PressKey*' bench_grid_keys
 // counts the instructions of the key presses alone, independent of the machine's load.
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "Dataset.h"
+#include "app/widgets/DataGrid.h"
+#include "app/widgets/DataSource.h"
+#include "userdb/Dataset.h"
 
 #include <QApplication>
 #include <QKeyEvent>

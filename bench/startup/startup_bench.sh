@@ -13,7 +13,7 @@ MODE=time
 [ "${1:-}" = "--instructions" ] && { MODE=instructions; shift; }
 BUILD=$(readlink -f "$1"); USERS=${3:-100000}
 RUNS=${2:-15}; [ $MODE = instructions ] && RUNS=${2:-1}
-SQL=$(dirname "$(readlink -f "$0")")/../../users/user.sql
+SQL=$(dirname "$(readlink -f "$0")")/../../userdb/user.sql
 WATCH=$BUILD/bench/startup/map_watch
 FLOOR=$BUILD/bench/startup/floor_dialog
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Boxes.h"
-#include "DataGrid.h"
-#include "Dataset.h"
-#include "TempWorkDir.h"
-#include "UserDb.h"
+#include "app/program/Boxes.h"
+#include "app/widgets/DataGrid.h"
+#include "userdb/Dataset.h"
+#include "tests/common/TempWorkDir.h"
+#include "tests/common/UserDb.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

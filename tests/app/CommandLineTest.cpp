@@ -1,7 +1,7 @@
 // "VelnorSet --convert-user-table" run as its own process with no display at all.
-#include "ParadoxFixture.h"
-#include "TempWorkDir.h"
-#include "UserDb.h"
+#include "tests/common/ParadoxFixture.h"
+#include "tests/common/TempWorkDir.h"
+#include "tests/common/UserDb.h"
 
 #include <gtest/gtest.h>
 

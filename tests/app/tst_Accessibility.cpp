@@ -1,9 +1,9 @@
-#include "AppTestSupport.h"
-#include "DataEdit.h"
-#include "DataGrid.h"
-#include "DataNavigator.h"
-#include "formAyarMain.h"
-#include "formKullaniciGir.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/widgets/DataEdit.h"
+#include "app/widgets/DataGrid.h"
+#include "app/widgets/DataNavigator.h"
+#include "app/forms/formAyarMain.h"
+#include "app/forms/formKullaniciGir.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

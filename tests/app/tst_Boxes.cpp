@@ -1,9 +1,9 @@
 // The three boxes as they really show, not through the test handler: whatever the
 // text holds is shown as typed.
-#include "AppTestSupport.h"
-#include "Boxes.h"
-#include "FormStyle.h"
-#include "formAyarMain.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/program/Boxes.h"
+#include "app/look/FormStyle.h"
+#include "app/forms/formAyarMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // What the users grid tells its view and repaints: one word when the table opens,
 // only the two rows concerned when the current row moves, and more rows read as
 // the operator scrolls to the end.
-#include "AppTestSupport.h"
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "FormStyle.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/widgets/DataGrid.h"
+#include "app/widgets/DataSource.h"
+#include "app/look/FormStyle.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>

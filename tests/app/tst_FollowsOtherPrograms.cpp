@@ -1,12 +1,12 @@
 // The window beside the transfer program, which advances the counters in the settings
 // file and may change users while the window is open.
-#include "AppTestSupport.h"
-#include "DataEdit.h"
-#include "DataGrid.h"
-#include "FormStyle.h"
-#include "SettingsFileWatch.h"
-#include "formAyarMain.h"
-#include "formKullaniciGir.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/widgets/DataEdit.h"
+#include "app/widgets/DataGrid.h"
+#include "app/look/FormStyle.h"
+#include "app/program/SettingsFileWatch.h"
+#include "app/forms/formAyarMain.h"
+#include "app/forms/formKullaniciGir.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "AppTestSupport.h"
-#include "FormStyle.h"
-#include "formAyarMain.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/look/FormStyle.h"
+#include "app/forms/formAyarMain.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // What showing the main window loads: no image-format plugin (our pictures and the
 // style's are read with the built-in PNG reader) and not pxlib, which only reading an
 // old Paradox table needs. Its own process, so no other test has loaded them first.
-#include "AppTestSupport.h"
-#include "FormStyle.h"
-#include "formAyarMain.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/look/FormStyle.h"
+#include "app/forms/formAyarMain.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "AppTitle.h"
-#include "ErrorGuard.h"
+#include "app/look/AppTitle.h"
+#include "app/program/ErrorGuard.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The offer at start-up to convert a Paradox user table left by the earlier version.
-#include "AppTestSupport.h"
-#include "DataGrid.h"
-#include "ParadoxFixture.h"
-#include "formAyarMain.h"
+#include "tests/app/AppTestSupport.h"
+#include "app/widgets/DataGrid.h"
+#include "tests/common/ParadoxFixture.h"
+#include "app/forms/formAyarMain.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ParadoxFixture.h"
+#include "tests/common/ParadoxFixture.h"
 
 extern "C" {
 #include <paradox.h>

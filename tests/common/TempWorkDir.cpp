@@ -1,4 +1,4 @@
-#include "TempWorkDir.h"
+#include "tests/common/TempWorkDir.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TempDir.h"
+#include "tests/common/TempDir.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "UserDb.h"
+#include "tests/common/UserDb.h"
 
 #include <sqlite3.h>
 

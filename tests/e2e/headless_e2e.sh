@@ -132,7 +132,7 @@ check_all_ended() {
 # 1. A run folder an earlier run left open; the window is closed with Esc.
 RUN="$ROOT/open-run"
 mkdir -m 755 "$RUN"
-sqlite3 "$RUN/user.db" <"$(dirname "$START")/../users/user.sql"
+sqlite3 "$RUN/user.db" <"$(dirname "$START")/../userdb/user.sql"
 chmod 644 "$RUN/user.db"
 start_script "$RUN"
 [ "$(stat -c %a "$RUN")" = 700 ] || fail "run folder mode $(stat -c %a "$RUN")"

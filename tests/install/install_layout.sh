@@ -56,7 +56,7 @@ out=$(appstreamcli validate-tree --no-net "$DEST" 2>&1) || fail "appstreamcli va
 
 # The installed program runs from where it was put and makes its settings file beside itself.
 mkdir -m 700 "$ROOT/work" "$ROOT/xdg"
-sqlite3 "$ROOT/work/user.db" <"$(dirname "$0")/../../users/user.sql"
+sqlite3 "$ROOT/work/user.db" <"$(dirname "$0")/../../userdb/user.sql"
 (cd "$ROOT/work" && XDG_RUNTIME_DIR="$ROOT/xdg" QT_QPA_PLATFORM=offscreen exec "$FOLDER/VelnorSet") \
   >"$ROOT/out.log" 2>&1 &
 APP_PID=$!

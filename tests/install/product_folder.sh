@@ -5,7 +5,7 @@
 # is missing. $1 the install script
 source "$(dirname "$0")/install_lib.sh"
 SCRIPT=$1
-SQL="$(dirname "$0")/../../users/user.sql"
+SQL="$(dirname "$0")/../../userdb/user.sql"
 
 ROOT=$(mktemp -d)
 trap 'rm -rf "$ROOT"' EXIT

@@ -1,4 +1,4 @@
-#include "GeneratedProfiles.h"
+#include "tests/oracle/GeneratedProfiles.h"
 
 #include <algorithm>
 #include <array>

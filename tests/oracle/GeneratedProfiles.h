@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UntSettings.h"
+#include "settings/UntSettings.h"
 
 #include <cstdint>
 #include <ostream>

@@ -5,13 +5,13 @@
 // blanks, quotes, comments, duplicates, mixed line ends, "[" lines without "]", key
 // lines without "=", text after "]". Runs where the ANSI code page is 1254, as on the
 // product's sites (under Wine: LC_ALL=tr_TR.UTF-8).
-#include "GeneratedProfiles.h"
-#include "ProfileFile.h"
-#include "ProfileImage.h"
-#include "ProfileInteger.h"
-#include "ProfileRuleCases.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "tests/oracle/GeneratedProfiles.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileImage.h"
+#include "settings/ProfileInteger.h"
+#include "tests/settings/ProfileRuleCases.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A settings file saved by a text editor as UTF-8 or UTF-16 is read in its own encoding and
 // rewritten in it, mark kept; the program's values stay in the Turkish code page.
-#include "SettingsError.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "settings/SettingsError.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

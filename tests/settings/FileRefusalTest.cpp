@@ -1,11 +1,11 @@
-#include "SettingsError.h"
-#include "SettingsFiles.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "settings/SettingsError.h"
+#include "tests/settings/SettingsFiles.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "tests/settings/ChildProcess.h"
 
 #include <csignal>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // attribute instead of the write bits, another program's open handle and its share
 // mode instead of a write that fails half-way, file attributes and the DACL instead
 // of the permission bits. Switching the user id has no counterpart here.
-#include "SettingsError.h"
-#include "SettingsFiles.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "settings/SettingsError.h"
+#include "tests/settings/SettingsFiles.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FileSystem.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "platform/FileSystem.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Symbolic links named VelnorSet.ini: one of this user's stays a link, its target replaced
 // or created; one another user planted in a folder others can write to is not followed.
-#include "SettingsError.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "settings/SettingsError.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Hand-edited-looking files: a write changes what its own entry reads and nothing else,
 // whatever oddities the file holds.
-#include "OddProfileFiles.h"
-#include "ProfileImage.h"
+#include "tests/settings/OddProfileFiles.h"
+#include "settings/ProfileImage.h"
 
 #include <gtest/gtest.h>
 

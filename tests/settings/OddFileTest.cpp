@@ -1,10 +1,10 @@
 // Names that do not hold a readable settings file: each is told at Load, refused at Save,
 // and left as it was; none may make the program wait.
-#include "ChildProcess.h"
-#include "SettingsError.h"
-#include "SettingsFiles.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "tests/settings/ChildProcess.h"
+#include "settings/SettingsError.h"
+#include "tests/settings/SettingsFiles.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // a file another program holds open without letting anyone read it. Each is told at
 // Load, refused at Save and left as it was. (FIFOs and device nodes beside the program
 // have no counterpart here.)
-#include "SettingsError.h"
-#include "SettingsFiles.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "settings/SettingsError.h"
+#include "tests/settings/SettingsFiles.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ProfileEncoding.h"
-#include "ProfileImage.h"
-#include "SettingsError.h"
+#include "settings/ProfileEncoding.h"
+#include "settings/ProfileImage.h"
+#include "settings/SettingsError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ProfileImage.h"
-#include "ProfileRuleCases.h"
-#include "SettingsError.h"
+#include "settings/ProfileImage.h"
+#include "tests/settings/ProfileRuleCases.h"
+#include "settings/SettingsError.h"
 
 #include <gtest/gtest.h>
 

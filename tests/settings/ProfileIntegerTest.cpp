@@ -1,4 +1,4 @@
-#include "ProfileInteger.h"
+#include "settings/ProfileInteger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Never replacing an update we did not merge, and the temporary files a save leaves.
 
-#include "FileSystem.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "platform/FileSystem.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

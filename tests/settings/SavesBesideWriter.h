@@ -3,8 +3,8 @@
 // Saves run back to back while a child process, the stand-in for the transfer program,
 // advances MessageCounter in the same file: how many of its increments survive.
 
-#include "SettingsError.h"
-#include "UntSettings.h"
+#include "settings/SettingsError.h"
+#include "settings/UntSettings.h"
 
 #include <csignal>
 #include <fcntl.h>

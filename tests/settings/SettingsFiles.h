@@ -2,9 +2,9 @@
 
 // What several settings tests share: the file as it is created, a fixture holding one such
 // file, and what an operator sees when loading and saving a name.
-#include "SettingsError.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "settings/SettingsError.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The settings file shared with the transfer program: the writers' lock, never replacing
 // an update we did not merge, and no temporary files left behind.
 
-#include "FileSystem.h"
-#include "SettingsError.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "platform/FileSystem.h"
+#include "settings/SettingsError.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

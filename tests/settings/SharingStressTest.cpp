@@ -1,8 +1,8 @@
 // Saves run back to back while a child process, standing in for the transfer program,
 // advances MessageCounter as fast as it can.
 
-#include "SavesBesideWriter.h"
-#include "TempDir.h"
+#include "tests/settings/SavesBesideWriter.h"
+#include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 

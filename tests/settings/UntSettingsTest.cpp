@@ -1,7 +1,7 @@
-#include "UntSettings.h"
-#include "SettingsError.h"
-#include "SettingsFiles.h"
-#include "TempDir.h"
+#include "settings/UntSettings.h"
+#include "settings/SettingsError.h"
+#include "tests/settings/SettingsFiles.h"
+#include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A settings file that vanishes while the window is open is recreated with the counters
 // last read, never with the start values: those numbers were already used.
 
-#include "SettingsFiles.h"
-#include "TempDir.h"
-#include "UntSettings.h"
+#include "tests/settings/SettingsFiles.h"
+#include "tests/common/TempDir.h"
+#include "settings/UntSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,315 @@
+#include "app/forms/formAyarMain.h"
+
+#include "app/program/AnsiText.h"
+#include "app/look/Artwork.h"
+#include "app/program/Boxes.h"
+#include "app/program/ErrorGuard.h"
+#include "app/look/FormStyle.h"
+#include "app/forms/MainPages.h"
+#include "app/program/SettingsFileWatch.h"
+#include "app/program/TableFollower.h"
+#include "settings/UntSettings.h"
+#include "app/program/UserTableOffer.h"
+#include "app/forms/formKullaniciGir.h"
+#include "ui_PageUsers.h"
+#include "ui_formAyarMain.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+static void initResources() { Q_INIT_RESOURCE(VelnorSet); }
+
+namespace {
+
+// The sixteen boxes in the file's order. A text box has the label that names it to
+// the operator and is saved; a counter box is the transfer program's, shown only.
+struct SettingBox {
+    const char* Box;
+    MainPages::Page Page;
+    const char* Label = nullptr;
+    std::string TVelnorSettings::*Text = nullptr;
+    int32_t TVelnorSettings::*Counter = nullptr;
+};
+
+using Settings = TVelnorSettings;
+constexpr auto Folders = MainPages::Folders;
+constexpr auto Message = MainPages::Message;
+constexpr auto Gateways = MainPages::Gateways;
+
+const std::array<SettingBox, 16> SettingBoxes = {{
+    {"EditFTPSunucuIp", Gateways, "Label10", &Settings::FTPSunucuIp},
+    {"EditFTPSunucuIp_GW2", Gateways, "Label18", &Settings::FTPSunucuIp_GW2},
+    {"EditFTPSunucuIp_GW3", Gateways, "Label19", &Settings::FTPSunucuIp_GW3},
+    {"EditFTPSunucuIp_GW4", Gateways, "Label20", &Settings::FTPSunucuIp_GW4},
+    {"EditFTPSunucuIp_GW5", Gateways, "Label21", &Settings::FTPSunucuIp_GW5},
+    {"EditFTPSunucuPort", Gateways, "Label7", &Settings::FTPSunucuPort},
+    {"EditTCGBAlinacakDosya", Folders, "Label4", &Settings::AlinacakDizin},
+    {"EditFTPSunucudakiAdi", Folders, "Label11", &Settings::GonderilecekDizin},
+    {"EditMessageCounter", Message, nullptr, nullptr, &Settings::MessageCounter},
+    {"EditSyntaxIdentifier", Message, "Label3", &Settings::SyntaxIdentifier},
+    {"EditSyntaxVersionNumber", Message, "Label8", &Settings::SyntaxVersionNumber},
+    {"EditMessageVersionNumber", Message, "Label9", &Settings::MessageVersionNumber},
+    {"EditMessageReleaseNumber", Message, "Label14", &Settings::MessageReleaseNumber},
+    {"EditControllingAgency", Message, "Label15", &Settings::ControllingAgency},
+    {"EditOutgoingFileCounter", Message, nullptr, nullptr, &Settings::OutgoingFileCounter},
+    {"EditIncomingFileCounter", Message, nullptr, nullptr, &Settings::IncomingFileCounter},
+}};
+
+// Nothing while the box's page is not built.
+template <class Control> Control* named(const QWidget& form, const char* name)
+{
+    return form.findChild<Control*>(QLatin1String(name));
+}
+
+QString boxName(const QLabel* label)
+{
+    QString name = label->text().trimmed();
+    return name.endsWith(QLatin1Char(':')) ? name.chopped(1) : name;
+}
+
+// The settings store takes the file system's own bytes on POSIX and UTF-8 on Windows,
+// where the local 8-bit encoding cannot name every folder.
+std::string localPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+// Told once, after the boxes are filled: the window still opens and the table still opens.
+void reportLoadProblems(const std::vector<std::string>& problems)
+{
+    if (problems.empty())
+        return;
+    QStringList sentences;
+    for (const std::string& problem : problems)
+        sentences << withFullStop(QString::fromStdString(problem));
+    Boxes::showError(sentences.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
+    : QWidget(parent), TableUser("TableUser", "user.db"), DataSource1(&TableUser), SettingsPath(settingsPath),
+      ui(std::make_unique<Ui::TfrmAyarMain>())
+{
+    initResources();
+    applyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
+    ui->setupUi(this);
+    Pages = std::make_unique<MainPages>(ui->PageControl1, [this](MainPages::Page page) { pageBuilt(page); });
+    setUpControls();
+    addStatusNotice();
+    connectButtons();
+    Pages->build(static_cast<MainPages::Page>(ui->PageControl1->currentIndex()));
+    guarded([this] { FormCreate(); });
+    watchSettingsFile();
+    new TableFollower(&TableUser, this);
+    centerOnScreen(this);
+}
+
+TfrmAyarMain::~TfrmAyarMain() = default;
+
+void TfrmAyarMain::setUpControls()
+{
+    // The pictures at the screen's scale; the glyphs are read when first painted.
+    setWindowIcon(artworkIcon(QStringLiteral("icon"), {32, 32}));
+    ui->Image2->setPixmap(artwork(QStringLiteral("banner"), devicePixelRatioF()));
+    ui->BitBtn1->setIcon(artworkIcon(QStringLiteral("save"), {16, 16}));
+    ui->BitBtn2->setIcon(artworkIcon(QStringLiteral("close"), {16, 16}));
+    setFixedDialogFrame(this, Qt::Window);
+    // The About page's lines are a larger serif italic; the page has it before its
+    // labels exist, so they are made in it.
+    QFont about(QStringLiteral("Times New Roman"));
+    about.setItalic(true);
+    about.setPixelSize(15);
+    ui->TabSheet5->setFont(about);
+}
+
+void TfrmAyarMain::pageBuilt(MainPages::Page page)
+{
+    if (page == MainPages::Users)
+        setUpUsersPage();
+    for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
+        const SettingBox& b = SettingBoxes[i];
+        if (b.Page != page)
+            continue;
+        auto* box = named<QLineEdit>(*this, b.Box);
+        if (b.Counter)
+            makeCounterBox(box);
+        else
+            box->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
+        box->setText(KeptTexts[i]);
+    }
+}
+
+// Until its page is built a box's text waits here, and the box takes it when it is made.
+void TfrmAyarMain::setBoxText(std::size_t index, const QString& text)
+{
+    if (auto* box = named<QLineEdit>(*this, SettingBoxes[index].Box))
+        box->setText(text);
+    else
+        KeptTexts[index] = text;
+}
+
+void TfrmAyarMain::addStatusNotice()
+{
+    auto* notice =
+        new QLabel(QStringLiteral("© Morvast Yazılım — Velnor EDI aktarım ayarları"), ui->StatusBar1);
+    // The bar keeps 3 pixels for its top line; a bevel around the text would clip it.
+    notice->setContentsMargins(3, 0, 3, 0);
+    ui->StatusBar1->setContentsMargins(0, 0, 0, 0);
+    ui->StatusBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ui->StatusBar1->addWidget(notice, 1);
+}
+
+void TfrmAyarMain::setUpUsersPage()
+{
+    Ui::PageUsers& page = *Pages->users();
+    for (auto [button, glyph] :
+         {std::pair{page.BitBtn3, "new"}, std::pair{page.BitBtn4, "edit"}, std::pair{page.BitBtn5, "delete"}})
+        button->setIcon(artworkIcon(QLatin1String(glyph), {16, 16}));
+    page.DBGrid1->setDataSource(&DataSource1);
+    page.DBGrid1->setColumn("EDIKODU", QStringLiteral("EDI Kodu"), 190);
+    page.DBNavigator1->setDataSource(&DataSource1);
+    connectClicks({{page.BitBtn3, &TfrmAyarMain::BitBtn3Click},
+                   {page.BitBtn4, &TfrmAyarMain::BitBtn4Click},
+                   {page.BitBtn5, &TfrmAyarMain::BitBtn5Click}});
+    connect(page.DBGrid1, &DataGrid::dblClick, this, [this] { guarded([this] { BitBtn4Click(); }); });
+}
+
+void TfrmAyarMain::connectButtons()
+{
+    DataSource1.setObjectName(QStringLiteral("DataSource1"));
+    connectClicks({{ui->BitBtn1, &TfrmAyarMain::BitBtn1Click}, {ui->BitBtn2, &TfrmAyarMain::BitBtn2Click}});
+}
+
+void TfrmAyarMain::connectClicks(
+    std::initializer_list<std::pair<QPushButton*, void (TfrmAyarMain::*)()>> clicks)
+{
+    for (auto [button, handler] : clicks)
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+}
+
+void TfrmAyarMain::watchSettingsFile()
+{
+    auto* watch = new SettingsFileWatch(SettingsPath, this);
+    connect(watch, &SettingsFileWatch::changed, this, [this] { guarded([this] { followCounters(); }); });
+}
+
+void TfrmAyarMain::FormCreate()
+{
+    // A settings file that cannot be made or read is reported, and the users page,
+    // which does not depend on it, still gets its table.
+    guarded([this] { fillSettings(); });
+    if (offerUserTableConversion("user.db"))
+        TableUser.Open();
+}
+
+void TfrmAyarMain::fillSettings()
+{
+    TVelnorSettings settings(localPath(SettingsPath));
+    settings.Load();
+    for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
+        const SettingBox& b = SettingBoxes[i];
+        setBoxText(i, b.Text ? fromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
+    }
+    ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
+    reportLoadProblems(settings.LoadProblems);
+}
+
+// The transfer program advances the counters while the window is open; their boxes show
+// what the file holds now. Nothing else on the page changes, so unsaved edits stay. A
+// file that is gone or cannot be read leaves the boxes as they are, and is not created.
+void TfrmAyarMain::followCounters()
+{
+    TVelnorSettings settings(localPath(SettingsPath), TVelnorSettings::ReadOnly{});
+    settings.Load();
+    // Gone while it was read: the defaults it gave are not the transfer program's values,
+    // and the file coming back is another change to follow.
+    if (!settings.LoadProblems.empty() || !QFileInfo(SettingsPath).isFile())
+        return;
+    for (std::size_t i = 0; i < SettingBoxes.size(); ++i)
+        if (SettingBoxes[i].Counter)
+            setBoxText(i, QString::number(settings.*SettingBoxes[i].Counter));
+    ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
+}
+
+void TfrmAyarMain::BitBtn1Click()
+{
+    if (!Boxes::confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
+        return;
+    // Every page's boxes are saved, shown or not; a page never shown gets its boxes now.
+    Pages->buildAll();
+    // Every box is converted before the file is touched, so a refused box writes nothing.
+    std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
+    for (const SettingBox& b : SettingBoxes)
+        if (b.Text)
+            values.emplace_back(b.Text, toAnsi(named<QLineEdit>(*this, b.Box)->text(),
+                                               boxName(named<QLabel>(*this, b.Label))));
+    TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
+    for (auto& [field, value] : values)
+        settings.*field = std::move(value);
+    settings.Save();
+    Boxes::inform(QStringLiteral("Bilgiler kaydedildi..."));
+}
+
+void TfrmAyarMain::BitBtn2Click() { close(); }
+
+void TfrmAyarMain::BitBtn3Click() { openUserDialog(true); }
+
+void TfrmAyarMain::BitBtn4Click() { openUserDialog(false); }
+
+void TfrmAyarMain::openUserDialog(bool newUser)
+{
+    YeniKayit = newUser;
+    auto purpose = YeniKayit ? TfrmKullaniciGir::AddUser : TfrmKullaniciGir::EditUser;
+    std::unique_ptr<TfrmKullaniciGir> dialog(new TfrmKullaniciGir(this, TableUser, purpose));
+    dialog->exec();
+}
+
+void TfrmAyarMain::BitBtn5Click()
+{
+    QString code = QString::fromStdString(TableUser.FieldAsString("EDIKODU"));
+    if (Boxes::confirm(code + QStringLiteral(" EDI kodunu silmek istiyor musunuz?")))
+        TableUser.Delete();
+}
+
+void TfrmAyarMain::FormClose() { TableUser.Close(); }
+
+void TfrmAyarMain::closeEvent(QCloseEvent* event)
+{
+    guarded([this] { FormClose(); });
+    event->accept();
+}
+
+// Enter presses "Ka&ydet" (or the button that has the focus), Esc presses "&Kapat".
+void TfrmAyarMain::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else
+            ui->BitBtn1->click();
+        break;
+    case Qt::Key_Escape:
+        ui->BitBtn2->click();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

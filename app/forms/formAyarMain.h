@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/widgets/DataSource.h"
+#include "userdb/Dataset.h"
+#include "app/forms/MainPages.h"
+#include "settings/UntSettings.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+class QPushButton;
+
+namespace Ui {
+class TfrmAyarMain;
+}
+
+// The main window: the settings pages, the users page and the About page.
+class TfrmAyarMain : public QWidget {
+    Q_OBJECT
+public:
+    // settingsPath is the settings file beside the executable; tests pass another.
+    explicit TfrmAyarMain(const QString& settingsPath, QWidget* parent = nullptr);
+    ~TfrmAyarMain() override;
+
+    void FormCreate();
+    void FormClose();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void setUpControls();
+    void addStatusNotice();
+    void connectButtons();
+    void connectClicks(std::initializer_list<std::pair<QPushButton*, void (TfrmAyarMain::*)()>> clicks);
+    void pageBuilt(MainPages::Page page);
+    void setUpUsersPage();
+    void setBoxText(std::size_t index, const QString& text);
+    void watchSettingsFile();
+    void fillSettings();
+    void followCounters();
+    void openUserDialog(bool newUser);
+
+    // True while the user dialog is open for a new user, false for an edit.
+    bool YeniKayit = false;
+    Dataset TableUser;
+    DataSource DataSource1; // after TableUser: it unregisters before the table goes
+    QString SettingsPath;
+    // The counters the boxes show: a settings file that vanished is recreated with them.
+    TCounters ShownCounters;
+    std::array<QString, 16> KeptTexts; // the settings boxes' texts while their pages are not built
+    std::unique_ptr<Ui::TfrmAyarMain> ui;
+    std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
+};

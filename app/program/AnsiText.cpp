@@ -1,0 +1,45 @@
+#include "app/program/AnsiText.h"
+
+#include "text/CodePage1254.h"
+
+#include <QList>
+
+#include <stdexcept>
+
+QString fromAnsi(const std::string& bytes)
+{
+    std::u32string text = CodePage1254::decode(bytes);
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toAnsi(const QString& text, const QString& boxName)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        throw std::runtime_error(QStringLiteral("The box \"%1\" holds a line break, which the settings file "
+                                                "cannot store")
+                                     .arg(boxName)
+                                     .toStdString());
+    // Invisible in the box: it can only have come from the file, so say where it stands.
+    if (qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        throw std::runtime_error(
+            QStringLiteral("The box \"%1\" holds a NUL character (U+0000) at position %2, "
+                           "which the settings file cannot store; retype the box's text")
+                .arg(boxName)
+                .arg(nul + 1)
+                .toStdString());
+    QList<uint> ucs4 = text.toUcs4();
+    std::u32string chars(ucs4.begin(), ucs4.end());
+    try {
+        return CodePage1254::encode(chars);
+    }
+    catch (const CodePage1254::UnmappableCharacter& e) {
+        char32_t c = e.character();
+        QString code =
+            QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        throw std::runtime_error(
+            QStringLiteral("The box \"%1\" holds the character \"%2\" (U+%3), which the "
+                           "settings file's Turkish code page (Windows-1254) cannot store")
+                .arg(boxName, QString::fromUcs4(&c, 1), code)
+                .toStdString());
+    }
+}

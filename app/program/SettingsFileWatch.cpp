@@ -1,0 +1,36 @@
+#include "app/program/SettingsFileWatch.h"
+
+#include <QFileInfo>
+
+namespace {
+// Long enough for a writer's steps to end, short enough that the window follows within a second.
+constexpr int SettleMs = 150;
+} // namespace
+
+SettingsFileWatch::SettingsFileWatch(const QString& path, QObject* parent)
+    : QObject(parent), Path(QFileInfo(path).absoluteFilePath())
+{
+    Settle.setSingleShot(true);
+    Settle.setInterval(SettleMs);
+    connect(&Settle, &QTimer::timeout, this, &SettingsFileWatch::changed);
+    connect(&Watcher, &QFileSystemWatcher::fileChanged, this, &SettingsFileWatch::touched);
+    connect(&Watcher, &QFileSystemWatcher::directoryChanged, this, &SettingsFileWatch::touched);
+    Watcher.addPath(QFileInfo(Path).absolutePath());
+    watchFile();
+}
+
+void SettingsFileWatch::touched()
+{
+    watchFile();
+    Settle.start();
+}
+
+// Watched afresh each time: after a rename the path names another file than the one the
+// old watch follows, even while that one still exists somewhere.
+void SettingsFileWatch::watchFile()
+{
+    if (Watcher.files().contains(Path))
+        Watcher.removePath(Path);
+    if (QFileInfo(Path).isFile())
+        Watcher.addPath(Path);
+}

@@ -1,0 +1,34 @@
+#include "app/program/TableFollower.h"
+
+#include "app/program/Boxes.h"
+#include "userdb/Dataset.h"
+#include "app/program/ErrorGuard.h"
+
+#include <QApplication>
+
+namespace {
+constexpr int IntervalMs = 1000;
+} // namespace
+
+TableFollower::TableFollower(Dataset* table, QObject* parent) : QObject(parent), Table(table)
+{
+    connect(&Timer, &QTimer::timeout, this, &TableFollower::tick);
+    Timer.start(IntervalMs);
+}
+
+void TableFollower::tick()
+{
+    if (QApplication::activeModalWidget())
+        return;
+    try {
+        Table->refresh();
+        Reported.clear();
+    }
+    catch (const std::exception& e) {
+        QString text = withFullStop(QString::fromUtf8(e.what()));
+        if (text == Reported)
+            return;
+        Reported = text;
+        Boxes::showError(text);
+    }
+}

@@ -1,0 +1,126 @@
+#include "platform/FileSwap.h"
+
+#include "userdb/DatabaseError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileSwap {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, int error)
+{
+    throw DatabaseError(what + ": " + std::strerror(error));
+}
+
+std::string directoryOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncPath(const std::string& path, int flags, const std::string& what)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        fail(what, errno);
+    int rc = ::fsync(fd);
+    int error = errno;
+    ::close(fd);
+    if (rc != 0)
+        fail(what, error);
+}
+
+} // namespace
+
+SiblingTempFile::SiblingTempFile(const std::string& target) : Name(target + ".converting-XXXXXX")
+{
+    int fd = ::mkstemp(Name.data());
+    if (fd < 0)
+        fail(directoryOf(target) + " dizininde geçici dosya açılamadı", errno);
+    ::close(fd);
+}
+
+SiblingTempFile::~SiblingTempFile()
+{
+    if (!Released)
+        ::unlink(Name.c_str());
+}
+
+FileStamp stampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        fail(path, errno);
+    return {st.st_dev, st.st_ino, static_cast<std::uintmax_t>(st.st_size),
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool isSymbolicLink(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void syncFile(const std::string& path) { syncPath(path, O_RDONLY, path + " diske yazılamadı"); }
+
+void syncDirectoryOf(const std::string& path)
+{
+    std::string dir = directoryOf(path);
+    syncPath(dir, O_RDONLY | O_DIRECTORY, dir + " dizini diske yazılamadı");
+}
+
+void copyOwnerAndMode(const std::string& model, const std::string& file)
+{
+    struct stat want {
+    }, have{};
+    if (::stat(model.c_str(), &want) != 0)
+        fail(model, errno);
+    if (::stat(file.c_str(), &have) != 0)
+        fail(file, errno);
+    if ((want.st_uid != have.st_uid || want.st_gid != have.st_gid) &&
+        ::chown(file.c_str(), want.st_uid, want.st_gid) != 0) {
+        if (errno != EPERM)
+            fail(model + " dosyasının sahibi yeni tabloya verilemedi", errno);
+        throw DatabaseError(model + " başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi "
+                                    "dosyanın sahibi ya da yönetici yapmalı.");
+    }
+    if (::chmod(file.c_str(), want.st_mode & 07777) != 0)
+        fail(model + " dosyasının izinleri yeni tabloya verilemedi", errno);
+}
+
+std::string linkUnderFreeName(const std::string& original, const std::string& base)
+{
+    constexpr int tries = 1000;
+    for (int n = 0; n < tries; ++n) {
+        std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        if (::link(original.c_str(), name.c_str()) == 0)
+            return name;
+        if (errno != EEXIST)
+            fail(original + " " + name + " adıyla saklanamadı", errno);
+    }
+    fail(original + " saklanamadı: " + base + " adlarının hepsi kullanılıyor", EEXIST);
+}
+
+void moveOver(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        fail(to + " yerine yeni tablo konamadı", errno);
+}
+
+void removeSecondName(const std::string& path, const std::string& samePath) noexcept
+{
+    struct stat a {
+    }, b{};
+    if (::stat(path.c_str(), &a) == 0 && ::stat(samePath.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        ::unlink(path.c_str());
+}
+
+} // namespace FileSwap

@@ -1,0 +1,467 @@
+#include "platform/FileSystem.h"
+
+#include "settings/SettingsError.h"
+#include "platform/TrustedPath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Names of our temporary files: the settings file's name hidden, then a tag that no
+// editor or backup tool uses, then mkstemp's six letters.
+constexpr std::string_view TempTag = ".saving-";
+constexpr std::size_t TempRandomLength = 6;
+
+std::string tempPrefix(const std::string& base) { return "." + base + std::string(TempTag); }
+
+// A new temporary file, locked for as long as it is open so that a stray-file sweep of
+// another save never takes it for one a killed save left. Closes the descriptor and
+// removes the file unless it was renamed into place.
+class TempFile {
+public:
+    TempFile(const std::string& dir, const std::string& base)
+    {
+        // A sweep may remove the file between mkstemp and our lock: then make another.
+        for (int attempt = 0; attempt < 8 && !Created; ++attempt) {
+            Path = dir + "/" + tempPrefix(base) + std::string(TempRandomLength, 'X');
+            Fd = ::mkostemp(Path.data(), O_CLOEXEC);
+            if (Fd < 0) {
+                Error = errno;
+                return;
+            }
+            struct stat st {};
+            if (::flock(Fd, LOCK_EX) == 0 && ::fstat(Fd, &st) == 0 && st.st_nlink > 0)
+                Created = true;
+            else
+                close();
+        }
+        if (!Created)
+            Error = EAGAIN;
+    }
+    ~TempFile()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        if (Created && !Committed)
+            ::unlink(Path.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool valid() const { return Created; }
+    int error() const { return Error; }
+    int fd() const { return Fd; }
+    const std::string& path() const { return Path; }
+    // 0 or the error of the close, which may be the first to report a full disk. Only
+    // once the file is in place: its lock goes with the descriptor.
+    int close()
+    {
+        int fd = Fd;
+        Fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+    void commit() { Committed = true; }
+
+private:
+    std::string Path;
+    int Fd = -1;
+    bool Created = false;
+    bool Committed = false;
+    int Error = 0;
+};
+
+// 0 or the error that stopped the write.
+int writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+std::string errorText(int error) { return std::generic_category().message(error); }
+
+// What a name stands for when it is not a regular file, in the style of the system's texts.
+std::string notARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return errorText(EISDIR);
+    if (S_ISFIFO(mode))
+        return "Is a named pipe (FIFO), not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "Is a device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "Is a socket, not a regular file";
+    return "Is not a regular file";
+}
+
+FileRead failedCall(int error)
+{
+    return error == ENOENT ? FileRead{} : FileRead::failure(FileRead::Unreadable, errorText(error));
+}
+
+// Reads to the end; 0 or the error that stopped it.
+int readAll(int fd, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// A symbolic link stays a link: the file it leads to is the one read and replaced, and a
+// dangling link of the user's gets its target created. A link another user planted in a
+// shared folder is refused.
+std::string followedLinks(const std::string& path, std::string& refusal)
+{
+    TrustedPath trusted = followTrustedLinks(path);
+    refusal = trusted.Refusal;
+    return trusted.Path;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t newFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncDirectory(const std::string& dir)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+FileRead readWholeFile(const std::string& path)
+{
+    // A look before the open: opening a FIFO for reading waits for a writer, and
+    // opening a device may act on it.
+    std::string refusal;
+    const std::string target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        return FileRead::failure(FileRead::Refused, refusal);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return failedCall(errno);
+    if (!S_ISREG(st.st_mode))
+        return FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
+    int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return failedCall(errno);
+    FileRead result;
+    int error = 0;
+    // The name may have been given to something else between the look and the open.
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        result = FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
+    else {
+        result.Result = FileRead::Read;
+        result.Bytes.reserve(static_cast<std::size_t>(st.st_size));
+        error = readAll(fd, result.Bytes);
+    }
+    ::close(fd);
+    return error ? FileRead::failure(FileRead::Unreadable, errorText(error)) : result;
+}
+
+namespace {
+
+// Refuses to replace what the operator did not mean to be replaced.
+void checkReplaceable(const std::string& path, const std::string& target, const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        throw unableToWrite(path, notARegularFile(st.st_mode));
+    // No write bit binds even root, as the read-only attribute binds an administrator.
+    if ((st.st_mode & 0222) == 0)
+        throw unableToWrite(path, "The file is read-only");
+    if (::access(target.c_str(), W_OK) != 0)
+        throw unableToWrite(path, errorText(errno));
+}
+
+// 0 or the error that kept the bytes from reaching the disk in full.
+int fillTemp(TempFile& temp, std::string_view bytes, const struct stat* old)
+{
+    mode_t mode = old ? (old->st_mode & 07777) : newFileMode();
+    if (old)
+        (void)::fchown(temp.fd(), old->st_uid, old->st_gid); // best effort: keep the owner when run by root
+    int error = ::fchmod(temp.fd(), mode) == 0 ? 0 : errno;
+    if (!error)
+        error = writeAll(temp.fd(), bytes);
+    if (!error && ::fsync(temp.fd()) != 0)
+        error = errno;
+    return error;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the file at target is still the one a save merged into: its bytes, or its absence.
+// A writer that ignores the lock may have changed it while we wrote ours.
+bool stillHolds(const std::string& target, const std::optional<std::string>& expected)
+{
+    FileRead now = readWholeFile(target);
+    if (!expected)
+        return now.Result == FileRead::Missing;
+    return now.Result == FileRead::Read && now.Bytes == *expected;
+}
+
+enum class Move { Done, TargetAppeared, Failed };
+
+// Renames temp over target; when there was no file, only as long as none appeared,
+// which a plain rename would replace unseen.
+Move moveIntoPlace(const std::string& temp, const std::string& target, bool replacing)
+{
+    if (!replacing) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return Move::Done;
+        if (errno == EEXIST)
+            return Move::TargetAppeared;
+        if (errno != EINVAL && errno != ENOSYS) // a file system without it: the check just made must do
+            return Move::Failed;
+    }
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? Move::Done : Move::Failed;
+}
+
+} // namespace
+
+// The temporary file and what is needed to put it in place of the file.
+struct ReplacementFile::Parts {
+    std::string Path;   // as given, for messages
+    std::string Target; // the file a symbolic link points to, or Path
+    std::string Dir;
+    std::unique_ptr<TempFile> Temp;
+};
+
+ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
+{
+    Impl->Path = path;
+    std::string refusal;
+    Impl->Target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        throw unableToWrite(path, refusal);
+    const std::string& target = Impl->Target;
+    struct stat st {};
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        throw unableToWrite(path, errorText(errno));
+    if (exists)
+        checkReplaceable(path, target, st);
+    Impl->Dir = directoryOf(target);
+    const std::string& dir = Impl->Dir;
+    std::size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    Impl->Temp = std::make_unique<TempFile>(dir, base);
+    TempFile& temp = *Impl->Temp;
+    if (!temp.valid())
+        throw unableToWrite(path,
+                            "Cannot create a file in the folder " + dir + ": " + errorText(temp.error()));
+    if (int error = fillTemp(temp, bytes, exists ? &st : nullptr))
+        throw unableToWrite(path, errorText(error));
+}
+
+ReplacementFile::~ReplacementFile() = default;
+
+bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expected)
+{
+    if (!stillHolds(Impl->Target, expected))
+        return false;
+    switch (moveIntoPlace(Impl->Temp->path(), Impl->Target, expected.has_value())) {
+    case Move::Done:
+        break;
+    case Move::TargetAppeared:
+        return false;
+    case Move::Failed:
+        throw unableToWrite(Impl->Path, errorText(errno));
+    }
+    Impl->Temp->commit();
+    Impl->Temp->close(); // synced before the rename: a late error changes nothing now
+    syncDirectory(Impl->Dir);
+    return true;
+}
+
+std::string executablePath()
+{
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof path ? std::string(path, static_cast<std::size_t>(n))
+                                                              : std::string();
+}
+
+// ---- The writers' lock and the sweep of stray temporary files ----
+
+namespace {
+
+constexpr auto LockWait = std::chrono::seconds(5);
+
+bool sameFile(int fd, const std::string& path)
+{
+    struct stat byFd {
+    }, byPath{};
+    return ::fstat(fd, &byFd) == 0 && ::stat(path.c_str(), &byPath) == 0 && byFd.st_dev == byPath.st_dev &&
+           byFd.st_ino == byPath.st_ino;
+}
+
+// A descriptor of the regular file at path, opened without waiting on a FIFO or device; -1 when none.
+int openForLock(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Polls rather than blocks, so that a program that never lets go costs a bounded wait.
+bool waitForLock(int& fd, const std::string& path, int operation,
+                 std::chrono::steady_clock::time_point deadline)
+{
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno == EBADF && operation == LOCK_EX) {
+            // Where flock is carried out as a record lock (NFS), an exclusive one needs write access.
+            int writable = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (writable < 0)
+                return false;
+            ::close(fd);
+            fd = writable;
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(5000));
+    }
+}
+
+bool isOurTempName(std::string_view name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + TempRandomLength || !name.starts_with(prefix))
+        return false;
+    name.remove_prefix(prefix.size());
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A live save holds its temporary file locked until it is renamed; one we can lock is
+// left by a save that died. Checked again under our lock that the name still means it.
+void removeIfAbandoned(int dirFd, const char* name)
+{
+    int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat byFd {
+    }, byName{};
+    if (::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && byName.st_ino == byFd.st_ino &&
+        byName.st_dev == byFd.st_dev)
+        ::unlinkat(dirFd, name, 0);
+    ::close(fd);
+}
+
+} // namespace
+
+FileLock::FileLock(const std::string& path, Mode mode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + LockWait;
+    const int operation = mode == Exclusive ? LOCK_EX : LOCK_SH;
+    for (;;) {
+        int fd = openForLock(path);
+        if (fd < 0) {
+            Outcome = NoFile;
+            return;
+        }
+        if (!waitForLock(fd, path, operation, deadline)) {
+            ::close(fd);
+            Outcome = TimedOut;
+            return;
+        }
+        if (sameFile(fd, path)) {
+            Handle = fd;
+            Outcome = Locked;
+            return;
+        }
+        ::close(fd); // replaced while we waited: the lock belongs on the file there now
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (Handle >= 0)
+        ::close(static_cast<int>(Handle));
+}
+
+void removeStrayTemporaryFiles(const std::string& path)
+{
+    std::string refusal;
+    const std::string target = followedLinks(path, refusal);
+    if (!refusal.empty())
+        return; // a link we do not follow: nothing beside it is ours to tidy
+    std::size_t slash = target.rfind('/');
+    const std::string prefix = tempPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
+    DIR* dir = ::opendir(directoryOf(target).c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names; // gathered first: removing while reading may skip entries
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isOurTempName(entry->d_name, prefix))
+            names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names)
+        removeIfAbandoned(::dirfd(dir), name.c_str());
+    ::closedir(dir);
+}

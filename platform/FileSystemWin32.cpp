@@ -1,0 +1,508 @@
+#include "platform/FileSystem.h"
+
+#include "settings/SettingsError.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+// Paths cross our interface as UTF-8 and the system as UTF-16, so a folder named in
+// Turkish works whatever the ANSI code page of the machine.
+
+namespace {
+
+std::optional<std::wstring> widen(std::string_view utf8)
+{
+    if (utf8.empty() || utf8.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    int size = static_cast<int>(utf8.size());
+    int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (n <= 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), n);
+    return wide;
+}
+
+std::string narrow(std::wstring_view wide)
+{
+    if (wide.empty())
+        return {};
+    int size = static_cast<int>(wide.size());
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+// The system's own text for an error, in the machine's language, without its final period.
+std::string errorText(DWORD error)
+{
+    LPWSTR text = nullptr;
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", n);
+    ::LocalFree(text);
+    while (!message.empty() && (iswspace(message.back()) || message.back() == L'.'))
+        message.pop_back();
+    return message.empty() ? "Error " + std::to_string(error) : narrow(message);
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : H(h) {}
+    ~Handle()
+    {
+        if (valid())
+            ::CloseHandle(H);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    bool valid() const { return H != INVALID_HANDLE_VALUE && H != nullptr; }
+    HANDLE get() const { return H; }
+    bool close()
+    {
+        HANDLE h = H;
+        H = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(h) != 0;
+    }
+
+private:
+    HANDLE H;
+};
+
+// What a name stands for when it is not a regular file, in the words the POSIX build uses.
+const char* const IsADirectory = "Is a directory";
+const char* const IsADevice = "Is a device, not a regular file";
+
+// Every share mode: the transfer program may read, rewrite or replace the file while we read it.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Our temporary files: the settings file's name hidden, then a tag that no editor or
+// backup tool uses, then six random letters.
+std::wstring tempPrefix(const std::wstring& base) { return L"." + base + L".saving-"; }
+constexpr std::size_t TempRandomLength = 6;
+
+// Creates "<directory>.<base>.saving-XXXXXX" with a fresh random suffix; sets path to the name tried last.
+HANDLE createUniqueTemp(const std::wstring& directory, const std::wstring& base, std::wstring& path)
+{
+    std::random_device random;
+    const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring suffix;
+        for (std::size_t i = 0; i < TempRandomLength; ++i)
+            suffix += letters[random() % (sizeof letters / sizeof letters[0] - 1)];
+        path = directory + tempPrefix(base) + suffix;
+        // Others may read it while it is written; nobody else writes or removes it, so the
+        // sweep of stray temporary files cannot remove it while it is open.
+        HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
+            return h;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Removes the temporary file unless it was moved into place.
+class TempFile {
+public:
+    TempFile(const std::wstring& directory, const std::wstring& base)
+        : File(createUniqueTemp(directory, base, Path)), Created(File.valid()),
+          Error(Created ? 0 : ::GetLastError())
+    {
+    }
+    ~TempFile()
+    {
+        if (File.valid())
+            File.close();
+        if (Created && !Committed)
+            ::DeleteFileW(Path.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool valid() const { return Created; }
+    DWORD error() const { return Error; }
+    HANDLE handle() const { return File.get(); }
+    const std::wstring& path() const { return Path; }
+    bool close() { return File.close(); }
+    void commit() { Committed = true; }
+
+private:
+    std::wstring Path; // before File: filled in while File is made
+    Handle File;
+    bool Created;
+    DWORD Error;
+    bool Committed = false;
+};
+
+bool writeAll(HANDLE file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// A symbolic link stays a link: the file it points to is the one replaced.
+std::wstring resolveLink(const std::wstring& path, DWORD attributes)
+{
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return path;
+    Handle file(::CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr));
+    if (!file.valid())
+        return path;
+    std::wstring target(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = ::GetFinalPathNameByHandleW(file.get(), target.data(), static_cast<DWORD>(target.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0)
+            return path;
+        if (n < target.size()) {
+            target.resize(n);
+            return target;
+        }
+        target.resize(n);
+    }
+}
+
+// The part up to and including the last separator; empty for a bare file name.
+std::size_t baseStart(const std::wstring& path)
+{
+    std::size_t sep = path.find_last_of(L"\\/:");
+    return sep == std::wstring::npos ? 0 : sep + 1;
+}
+
+// The replaced file's hidden, system and archive marks carry over to its new content.
+void copyAttributes(DWORD attributes, const std::wstring& to)
+{
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes & kept)
+        ::SetFileAttributesW(to.c_str(), attributes & kept);
+}
+
+// 0 when our access and the share modes of those who hold the file open allow replacing it,
+// else the error. Asked first so a refused save writes nothing; the replace itself still decides.
+DWORD replaceableError(const std::wstring& target)
+{
+    Handle probe(::CreateFileW(target.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe.valid() ? 0 : ::GetLastError();
+}
+
+// 0 or the error that kept the file from being put in place.
+DWORD moveIntoPlace(const std::wstring& temp, const std::wstring& target, bool exists)
+{
+    // ReplaceFileW keeps the replaced file's security, creation time and streams.
+    if (exists && ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                 nullptr, nullptr))
+        return 0;
+    if (exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        return ::GetLastError();
+    // New (or removed meanwhile): there is nothing to keep.
+    if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return ::GetLastError();
+}
+
+// 0 or the error that kept the bytes from reaching the disk in full. The file stays open,
+// and so safe from a sweep, until it is put in place.
+DWORD fillTemp(TempFile& temp, std::string_view bytes)
+{
+    if (!writeAll(temp.handle(), bytes) || !::FlushFileBuffers(temp.handle()))
+        return ::GetLastError();
+    return 0;
+}
+
+// Refuses to replace what the operator did not mean to be replaced.
+void checkReplaceable(const std::string& path, const std::wstring& target, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw unableToWrite(path, IsADirectory);
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        throw unableToWrite(path, IsADevice);
+    // The read-only attribute binds even an administrator, as a missing write bit binds root.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        throw unableToWrite(path, "The file is read-only");
+    if (DWORD error = replaceableError(target))
+        throw unableToWrite(path, errorText(error));
+}
+
+} // namespace
+
+bool fileExists(const std::string& path)
+{
+    std::optional<std::wstring> wide = widen(path);
+    return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+namespace {
+
+FileRead failedCall(DWORD error)
+{
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return FileRead{};
+    return FileRead::failure(FileRead::Unreadable, errorText(error));
+}
+
+// Reads to the end; 0 or the error that stopped it.
+DWORD readAll(HANDLE file, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr))
+            return ::GetLastError();
+        if (n == 0)
+            return 0;
+        bytes.append(buffer, n);
+    }
+}
+
+} // namespace
+
+FileRead readWholeFile(const std::string& path)
+{
+    std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        return FileRead::failure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME));
+    DWORD attributes = ::GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return failedCall(::GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return FileRead::failure(FileRead::Refused, IsADirectory);
+    Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return failedCall(::GetLastError());
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        return FileRead::failure(FileRead::Refused, IsADevice);
+    FileRead result;
+    result.Result = FileRead::Read;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
+        result.Bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (DWORD error = readAll(file.get(), result.Bytes))
+        return FileRead::failure(FileRead::Unreadable, errorText(error));
+    return result;
+}
+
+// The temporary file and what is needed to put it in place of the file.
+struct ReplacementFile::Parts {
+    std::string Path;    // as given, for messages
+    std::wstring Target; // the file a symbolic link points to, or the path
+    DWORD Attributes = INVALID_FILE_ATTRIBUTES;
+    std::unique_ptr<TempFile> Temp;
+};
+
+ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
+{
+    Impl->Path = path;
+    std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        throw unableToWrite(path, errorText(ERROR_INVALID_NAME));
+    Impl->Target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
+    const std::wstring& target = Impl->Target;
+    Impl->Attributes = ::GetFileAttributesW(target.c_str());
+    const bool exists = Impl->Attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw unableToWrite(path, errorText(::GetLastError()));
+    if (exists)
+        checkReplaceable(path, target, Impl->Attributes);
+
+    const std::size_t base = baseStart(target);
+    const std::wstring dir = target.substr(0, base);
+    Impl->Temp = std::make_unique<TempFile>(dir, target.substr(base));
+    TempFile& temp = *Impl->Temp;
+    if (!temp.valid())
+        throw unableToWrite(path, "Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) +
+                                      ": " + errorText(temp.error()));
+    if (DWORD error = fillTemp(temp, bytes))
+        throw unableToWrite(path, errorText(error));
+}
+
+ReplacementFile::~ReplacementFile() = default;
+
+bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expected)
+{
+    FileRead now = readWholeFile(Impl->Path);
+    if (expected ? now.Result != FileRead::Read || now.Bytes != *expected : now.Result != FileRead::Missing)
+        return false;
+    TempFile& temp = *Impl->Temp;
+    if (!temp.close()) // the move needs it closed
+        throw unableToWrite(Impl->Path, errorText(::GetLastError()));
+    if (expected) {
+        if (Impl->Attributes != INVALID_FILE_ATTRIBUTES)
+            copyAttributes(Impl->Attributes, temp.path());
+        if (DWORD error = moveIntoPlace(temp.path(), Impl->Target, true))
+            throw unableToWrite(Impl->Path, errorText(error));
+    }
+    // No file was there: only as long as none appeared, which a replacing move would hide.
+    else if (!::MoveFileExW(temp.path().c_str(), Impl->Target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return false;
+        throw unableToWrite(Impl->Path, errorText(error));
+    }
+    temp.commit();
+    return true;
+}
+
+std::string executablePath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0)
+            return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return narrow(path);
+        }
+        path.resize(path.size() * 2); // truncated: a longer path than MAX_PATH
+    }
+}
+
+// ---- The writers' lock and the sweep of stray temporary files ----
+
+namespace {
+
+constexpr ULONGLONG LockWaitMs = 5000;
+
+// The one byte locked lies far past any content: a Windows lock bars every other handle
+// from the bytes it covers, and out there it excludes the other writers without stopping
+// anyone from reading.
+OVERLAPPED lockedByte()
+{
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    return at;
+}
+
+bool tryLock(HANDLE file, DWORD flags)
+{
+    OVERLAPPED at = lockedByte();
+    return ::LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+bool sameFile(HANDLE locked, const std::wstring& path)
+{
+    Handle now(
+        ::CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    return now.valid() && ::GetFileInformationByHandle(locked, &a) &&
+           ::GetFileInformationByHandle(now.get(), &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The regular file at path opened for locking, or INVALID_HANDLE_VALUE.
+HANDLE openForLock(const std::wstring& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && ::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+bool waitForLock(HANDLE file, DWORD flags, ULONGLONG deadline)
+{
+    DWORD pause = 1;
+    while (!tryLock(file, flags)) {
+        if (::GetLastError() != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline)
+            return false;
+        ::Sleep(pause);
+        pause = std::min<DWORD>(pause * 2, 5);
+    }
+    return true;
+}
+
+bool isOurTempName(std::wstring_view name, const std::wstring& prefix)
+{
+    if (name.size() != prefix.size() + TempRandomLength || name.substr(0, prefix.size()) != prefix)
+        return false;
+    name.remove_prefix(prefix.size());
+    return std::all_of(name.begin(), name.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
+    });
+}
+
+} // namespace
+
+FileLock::FileLock(const std::string& path, Mode mode)
+{
+    std::optional<std::wstring> wide = widen(path);
+    const DWORD flags = mode == Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    const ULONGLONG deadline = ::GetTickCount64() + LockWaitMs;
+    while (wide) {
+        HANDLE file = openForLock(*wide);
+        if (file == INVALID_HANDLE_VALUE)
+            break;
+        if (!waitForLock(file, flags, deadline)) {
+            ::CloseHandle(file);
+            Outcome = TimedOut;
+            return;
+        }
+        if (sameFile(file, *wide)) {
+            Handle = reinterpret_cast<std::intptr_t>(file);
+            Outcome = Locked;
+            return;
+        }
+        ::CloseHandle(file); // replaced while we waited: the lock belongs on the file there now
+    }
+    Outcome = NoFile;
+}
+
+FileLock::~FileLock()
+{
+    if (Outcome != Locked)
+        return;
+    HANDLE file = reinterpret_cast<HANDLE>(Handle);
+    OVERLAPPED at = lockedByte();
+    ::UnlockFileEx(file, 0, 1, 0, &at); // at once: a closed handle's locks may linger a while
+    ::CloseHandle(file);
+}
+
+// A live save keeps its temporary file open without delete sharing, so that removing it
+// fails; one that can be removed was left by a save that died.
+void removeStrayTemporaryFiles(const std::string& path)
+{
+    std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        return;
+    const std::wstring target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
+    const std::size_t base = baseStart(target);
+    const std::wstring dir = target.substr(0, base);
+    const std::wstring prefix = tempPrefix(target.substr(base));
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> names;
+    do {
+        const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+        if (!(found.dwFileAttributes & skipped) && isOurTempName(found.cFileName, prefix))
+            names.emplace_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::wstring& name : names)
+        ::DeleteFileW((dir + name).c_str());
+}

@@ -1,0 +1,136 @@
+// Reading an existing site's Paradox user table: which files count as one, and
+// how its records and text come out.
+#include "userdb/DatabaseError.h"
+#include "tests/common/ParadoxFixture.h"
+#include "paradox/ParadoxTable.h"
+#include "tests/common/TempWorkDir.h"
+#include "tests/common/UserDb.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::vector<std::string> texts(const ParadoxTable& table, std::size_t field)
+{
+    std::vector<std::string> texts;
+    for (const auto& row : table.Rows)
+        texts.push_back(row[field].Type == ParadoxValue::Kind::Null ? "<null>" : row[field].Bytes);
+    return texts;
+}
+
+struct CodePageCase {
+    const char* Name;
+    int CodePage;
+    std::string Stored;   // bytes in the table
+    std::string Expected; // UTF-8
+};
+
+const CodePageCase CodePageCases[] = {
+    {"Windows1254", 1254, "\xDE\xDD\xD0\xC7\xD6\xDC\xFE\xFD\xF0\xE7\xF6\xFC", "ŞİĞÇÖÜşığçöü"},
+    {"Dos857", 857, "\x9E\x98\xA6\x80\x99\x9A\x9F\x8D\xA7\x87\x94\x81", "ŞİĞÇÖÜşığçöü"},
+    {"Windows1252", 1252, "Caf\xE9 \x80\x35", "Café €5"},
+    {"Dos850", 850, "Caf\x82 \x9C", "Café £"},
+    {"Dos437", 437,
+     "Gr\x81\xE1"
+     "e \x9B",
+     "Grüße ¢"},
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* out) { *out << c.Name; }
+
+class CodePageRead : public ::testing::TestWithParam<CodePageCase> {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_P(CodePageRead, TextComesOutAsTheCharactersTheCodePageMeans)
+{
+    PxTableSpec layout{
+        userFields(), {{std::string("A1"), GetParam().Stored, std::string("m")}}, GetParam().CodePage};
+    layout.Rows.push_back({GetParam().Stored, std::string("p"), GetParam().Stored});
+    writeParadoxTable("user.db", layout);
+
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
+
+    EXPECT_EQ(table.Header.CodePage, GetParam().CodePage);
+    EXPECT_EQ(texts(table, 0), (std::vector<std::string>{"A1", GetParam().Expected}));
+    EXPECT_EQ(texts(table, 1), (std::vector<std::string>{GetParam().Expected, "p"}));
+    EXPECT_EQ(texts(table, 2), (std::vector<std::string>{"m", GetParam().Expected}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradox, CodePageRead, ::testing::ValuesIn(CodePageCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ParadoxRead, DeletedRecordsAreSkippedAndTheirLeftoverBytesIgnored)
+{
+    TempWorkDir dir;
+    PxTableSpec layout{userFields(), {}, 1254, {1, 3}};
+    for (const char* code : {"K0", "K1", "K2", "K3", "K4"})
+        layout.Rows.push_back({std::string(code), std::string("p"), std::string("m")});
+    writeParadoxTable("user.db", layout);
+
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
+
+    // A deletion moves the later records down and leaves a copy of the last one behind.
+    EXPECT_EQ(texts(table, 0), (std::vector<std::string>{"K0", "K2", "K4"}));
+}
+
+TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
+{
+    TempWorkDir dir;
+    std::vector<PxFieldSpec> fields = userFields();
+    fields.push_back({"SAYI", 0x03, 2});     // short
+    fields.push_back({"SAYAC", 0x04, 4});    // long
+    fields.push_back({"TARIH", 0x02, 4});    // date
+    fields.push_back({"ORAN", 0x06, 8});     // number
+    fields.push_back({"AKTIF", 0x09, 1});    // logical
+    fields.push_back({"SAAT", 0x14, 4});     // time
+    fields.push_back({"KOD", 0x18, 4});      // bytes
+    constexpr long long Jan1st2000 = 730120; // days counted from 1 January of year 1 as day 1
+    PxTableSpec layout{fields,
+                       {{std::string("A"), std::string("p"), std::string("m"), -7LL, 123456LL, Jan1st2000,
+                         2.5, 1LL, (13 * 3600 + 5 * 60 + 9) * 1000LL, std::string("\x01\x02\x00\x04", 4)},
+                        {std::string("B"), std::string("p"), std::string("m")}},
+                       1254};
+    writeParadoxTable("user.db", layout);
+
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
+
+    using K = ParadoxValue::Kind;
+    const std::vector<ParadoxValue> expected = {
+        {K::Integer, -7, 0, {}},
+        {K::Integer, 123456, 0, {}},
+        {K::Text, 0, 0, "2000-01-01"},
+        {K::Real, 0, 2.5, {}},
+        {K::Integer, 1, 0, {}},
+        {K::Text, 0, 0, "13:05:09"},
+        {K::Blob, 0, 0, std::string("\x01\x02\x00\x04", 4)},
+    };
+    ASSERT_EQ(table.Rows.size(), 2u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(table.Fields[3 + i].Name);
+        EXPECT_EQ(table.Rows[0][3 + i], expected[i]);
+        EXPECT_EQ(table.Rows[1][3 + i].Type, K::Null); // empty fields stay empty
+    }
+}
+
+TEST(ParadoxRead, OnlyAParadoxTableIsRecognised)
+{
+    TempWorkDir dir;
+    writeParadoxTable("table.db", {userFields(), {{std::string("A")}}});
+    createUserTable("sqlite.db");
+    std::ofstream("text.db") << "EDIKODU;EDISIFRESI\nA;b\n";
+    std::ofstream("empty.db");
+    std::filesystem::copy_file("table.db", "index.px");
+    patchFile("index.px", 4, std::string(1, '\x01')); // the primary index's file type
+    std::filesystem::copy_file("table.db", "odd-header.db");
+    patchFile("odd-header.db", 2, std::string("\x00\x09", 2)); // a header of 2304 bytes
+
+    EXPECT_TRUE(isParadoxTable("table.db"));
+    for (const char* other : {"sqlite.db", "text.db", "empty.db", "index.px", "odd-header.db", "missing.db"})
+        EXPECT_FALSE(isParadoxTable(other)) << other;
+}
+
+} // namespace

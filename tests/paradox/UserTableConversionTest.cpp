@@ -1,0 +1,454 @@
+// Converting an existing site's Paradox user table into the SQLite one: what the
+// new table holds, what is refused, and that the directory stays whole when the
+// conversion stops at any point.
+#include "paradox/UserTableConversion.h"
+#include "userdb/DatabaseError.h"
+#include "userdb/Dataset.h"
+#include "tests/common/ParadoxFixture.h"
+#include "tests/common/TempWorkDir.h"
+#include "tests/common/UserDb.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+PxTableSpec threeUsers()
+{
+    return {userFields(20, 20, 20),
+            {{std::string("GUMRUK01"), std::string("ftp\xFE\xFD"), std::string("mesaj1")},
+             {std::string("ACENTE\xDE"), std::string("gizli"), std::string("m2")},
+             {std::string("BETA"), std::string("b"), std::string("m3")}},
+            1254};
+}
+
+std::set<std::string> filesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    }
+    catch (const DatabaseError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// "type:value" of one column of the row with that key, as SQLite holds it.
+std::string stored(const std::string& column, const std::string& key)
+{
+    return queryText("user.db", "SELECT typeof(\"" + column + "\") || ':' || quote(\"" + column +
+                                    "\") FROM user WHERE EDIKODU = '" + key + "'");
+}
+
+class Conversion : public ::testing::Test {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_F(Conversion, UsersArriveFieldByFieldAndTheOriginalIsKept)
+{
+    writeParadoxTable("user.db", threeUsers());
+    std::string original = fileBytes("user.db");
+    std::ofstream("user.PX") << "primary index";
+
+    ConversionResult result = convertUserTable("user.db");
+
+    EXPECT_EQ(result.Users, 3u);
+    EXPECT_EQ(result.KeptAs, "user.db.paradox");
+    EXPECT_EQ(storedUsers("user.db"),
+              (std::vector<UserRow>{
+                  {"ACENTEŞ", "gizli", "m2"}, {"BETA", "b", "m3"}, {"GUMRUK01", "ftpşı", "mesaj1"}}));
+    EXPECT_EQ(fileBytes("user.db.paradox"), original);
+    EXPECT_EQ(fileBytes("user.PX"), "primary index");
+    EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"user.db", "user.db.paradox", "user.PX"}));
+    EXPECT_EQ(convertedUsersText(result.Users), "3 kullanıcı aktarıldı.");
+}
+
+TEST_F(Conversion, TheDatasetOpensTheNewTableWithTheShippedFieldRules)
+{
+    writeParadoxTable("user.db", threeUsers());
+    convertUserTable("user.db");
+
+    Dataset table("TableUser", "user.db");
+    table.Open();
+    ASSERT_EQ(table.fields().size(), 3u);
+    EXPECT_EQ(table.findField("EDIKODU")->Size, 35u); // Paradox's 20 is smaller: ours stays
+    EXPECT_TRUE(table.findField("EDIKODU")->Key);
+    EXPECT_EQ(table.findField("EDISIFRESI")->Size, 64u);
+    EXPECT_TRUE(table.findField("MESAJSIFRESI")->Required);
+    EXPECT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.rowValue(0, "EDIKODU"), "ACENTEŞ");
+}
+
+TEST_F(Conversion, LargerParadoxFieldsWidenTheNewFieldsSoNoValueIsCut)
+{
+    std::string longKey(50, 'K'), longPassword(90, 'p'), longMessage(40, 'm');
+    writeParadoxTable(
+        "user.db",
+        {userFields(50, 90, 40), {{longKey, longPassword, longMessage}, {std::string("S")}}, 1254});
+
+    convertUserTable("user.db");
+
+    Dataset table("TableUser", "user.db");
+    table.Open();
+    EXPECT_EQ(table.findField("EDIKODU")->Size, 50u);
+    EXPECT_EQ(table.findField("EDISIFRESI")->Size, 90u);
+    EXPECT_EQ(table.findField("MESAJSIFRESI")->Size, 40u);
+    EXPECT_EQ(storedUsers("user.db"),
+              (std::vector<UserRow>{{longKey, longPassword, longMessage}, {"S", "", ""}}));
+}
+
+TEST_F(Conversion, FieldsAreFoundByNameInAnyLetterCaseAndOrder)
+{
+    std::vector<PxFieldSpec> fields = {
+        {"MesajSifresi", 0x01, 10}, {"ediKodu", 0x01, 10}, {"EdiSifresi", 0x01, 10}};
+    writeParadoxTable("user.db", {fields, {{std::string("m"), std::string("K"), std::string("p")}}, 1254});
+
+    convertUserTable("user.db");
+
+    EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"K", "p", "m"}}));
+}
+
+TEST_F(Conversion, EmptyOptionalFieldsBecomeEmptyText)
+{
+    writeParadoxTable("user.db",
+                      {userFields(), {{std::string("A")}, {std::string("B"), {}, std::string("m")}}});
+
+    convertUserTable("user.db");
+
+    EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"A", "", ""}, {"B", "", "m"}}));
+    EXPECT_EQ(stored("EDISIFRESI", "A"), "text:''");
+}
+
+TEST_F(Conversion, DeletedRecordsAreNotConverted)
+{
+    PxTableSpec layout{userFields(), {}, 1254, {0, 2}};
+    for (const char* code : {"K0", "K1", "K2", "K3"})
+        layout.Rows.push_back({std::string(code), std::string("p") + code, std::string("m")});
+    writeParadoxTable("user.db", layout);
+
+    ConversionResult result = convertUserTable("user.db");
+
+    EXPECT_EQ(result.Users, 2u);
+    EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"K1", "pK1", "m"}, {"K3", "pK3", "m"}}));
+}
+
+TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
+{
+    std::vector<PxFieldSpec> fields = userFields();
+    fields.insert(fields.begin() + 1, {"ADI", 0x01, 30});
+    fields.push_back({"SAYAC", 0x04, 4});
+    fields.push_back({"KAYITTARIHI", 0x02, 4});
+    fields.push_back({"ORAN", 0x06, 8});
+    fields.push_back({"AKTIF", 0x09, 1});
+    writeParadoxTable("user.db", {fields,
+                                  {{std::string("A"),
+                                    std::string("\xC7"
+                                                "al\xFD\xFE"),
+                                    std::string("p"), std::string("m"), 42LL, 730120LL, 0.125, 0LL},
+                                   {std::string("B"), {}, std::string("p"), std::string("m")}},
+                                  1254});
+
+    convertUserTable("user.db");
+
+    EXPECT_EQ(queryText("user.db", "SELECT group_concat(name, ',') FROM pragma_table_info('user')"),
+              "EDIKODU,EDISIFRESI,MESAJSIFRESI,ADI,SAYAC,KAYITTARIHI,ORAN,AKTIF");
+    EXPECT_EQ(stored("ADI", "A"), "text:'Çalış'");
+    EXPECT_EQ(stored("SAYAC", "A"), "integer:42");
+    EXPECT_EQ(stored("KAYITTARIHI", "A"), "text:'2000-01-01'");
+    EXPECT_EQ(stored("ORAN", "A"), "real:0.125");
+    EXPECT_EQ(stored("AKTIF", "A"), "integer:0");
+    for (const char* column : {"ADI", "SAYAC", "KAYITTARIHI", "ORAN", "AKTIF"})
+        EXPECT_EQ(stored(column, "B"), "null:NULL") << column;
+    // Adding a user from the program leaves the extra columns empty.
+    Dataset table("TableUser", "user.db");
+    table.Open();
+    table.Append();
+    table.setFieldValue("EDIKODU", "C");
+    table.setFieldValue("EDISIFRESI", "p");
+    table.setFieldValue("MESAJSIFRESI", "m");
+    table.Post();
+    EXPECT_EQ(stored("ADI", "C"), "null:NULL");
+}
+
+struct Refusal {
+    const char* Name;
+    std::function<void()> Make; // writes user.db in the working directory
+    std::string Message;
+};
+
+PxTableSpec withCodes(std::vector<std::string> codes)
+{
+    PxTableSpec layout{userFields(), {}, 1254};
+    for (std::string& code : codes)
+        layout.Rows.push_back({code.empty() ? PxCell{} : PxCell{code}, std::string("p"), std::string("m")});
+    return layout;
+}
+
+const Refusal Refusals[] = {
+    {"DuplicateKey",
+     [] {
+         writeParadoxTable("user.db", withCodes({"A", "B", "A", "C", "B", "A"}));
+     },
+     "user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"A\" (kayıt 1, 3, 6); \"B\" (kayıt 2, 5)."},
+    {"EmptyKey",
+     [] {
+         writeParadoxTable("user.db", withCodes({"", "X", ""}));
+     },
+     "user.db aktarılamaz: EDIKODU alanı boş olan kayıtlar: 1, 3."},
+    {"EmptyAndDuplicateKeys",
+     [] {
+         writeParadoxTable("user.db", withCodes({"X", "", "X"}));
+     },
+     "user.db aktarılamaz: EDIKODU alanı boş olan kayıtlar: 2. Aynı EDIKODU birden çok kayıtta: \"X\" (kayıt "
+     "1, "
+     "3)."},
+    {"PasswordProtected",
+     [] {
+         writeParadoxTable("user.db", withCodes({"A"}));
+         patchFile("user.db", 0x5C, "\x35\x7A\x11\x09"); // the key of an encrypted table
+     },
+     "user.db parolayla korunan bir Paradox tablosu; parolası kaldırılmadan aktarılamaz."},
+    {"Truncated",
+     [] {
+         writeParadoxTable("user.db", withCodes({"A", "B"}));
+         fs::resize_file("user.db", 3000); // pxlib wrote a 2 KiB header and one 3 KiB block
+     },
+     "user.db eksik ya da bozuk: dosya 5120 bayt olmalı, 3000 bayt."},
+    {"RecordCountDamaged",
+     [] {
+         writeParadoxTable("user.db", withCodes({"A", "B", "C"}));
+         patchFile("user.db", 6, std::string("\x09\x00\x00\x00", 4));
+     },
+     "user.db eksik ya da bozuk: başlıkta 9 kayıt yazılı, veri bloklarında 3 kayıt var."},
+    {"BlockChainDamaged",
+     [] {
+         writeParadoxTable("user.db", withCodes({"A"}));
+         patchFile("user.db", 0x800, std::string("\x05\x00", 2)); // the next block is past the file's blocks
+     },
+     "user.db eksik ya da bozuk: veri bloklarının zinciri kopuk."},
+    {"FieldLengthDamaged",
+     [] {
+         std::vector<PxFieldSpec> fields = userFields();
+         fields.push_back({"SAYAC", 0x04, 4});
+         writeParadoxTable("user.db", {fields, {{std::string("A")}}});
+         patchFile("user.db", 0x78 + 3 * 2 + 1, std::string(1, '\x02')); // a long field of 2 bytes
+     },
+     "user.db eksik ya da bozuk: SAYAC alanının uzunluğu geçersiz."},
+    {"UnknownCodePage",
+     [] {
+         PxTableSpec layout = withCodes({"A"});
+         layout.CodePage = 866;
+         writeParadoxTable("user.db", layout);
+     },
+     "user.db 866 kod sayfasıyla yazılmış; bu kod sayfası desteklenmiyor (1254, 857, 1252, 850, 437)."},
+    {"NoCodePage",
+     [] {
+         PxTableSpec layout = withCodes({"A"});
+         layout.CodePage = 0; // as Paradox 3 tables, which have no place for one
+         writeParadoxTable("user.db", layout);
+     },
+     "user.db başlığında kod sayfası yazılı değil; metinler doğru okunamaz."},
+    {"ByteWithoutCharacter",
+     [] {
+         PxTableSpec layout = withCodes({"A", "B"});
+         layout.Rows[1][1] = std::string("x\x81y");
+         writeParadoxTable("user.db", layout);
+     },
+     "user.db 2. kayıt, EDISIFRESI alanında 1254 kod sayfasında karşılığı olmayan bir bayt var (0x81)."},
+    {"UserFieldMissing",
+     [] {
+         std::vector<PxFieldSpec> fields = userFields();
+         fields.pop_back();
+         writeParadoxTable("user.db", {fields, {{std::string("A"), std::string("p")}}});
+     },
+     "user.db içinde MESAJSIFRESI alanı yok; kullanıcı tablosu olarak aktarılamaz."},
+    {"MemoField",
+     [] {
+         std::vector<PxFieldSpec> fields = userFields();
+         fields.push_back({"NOTLAR", 0x0C, 20});
+         writeParadoxTable("user.db", {fields, {{std::string("A")}}});
+     },
+     "user.db içindeki NOTLAR alanı aktarılamaz: not, BLOb, OLE ve grafik alanları desteklenmiyor."},
+    {"NotParadox", [] { createUserTable("user.db"); }, "user.db bir Paradox tablosu değil."},
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.Name; }
+
+class RefusedConversion : public ::testing::TestWithParam<Refusal> {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_P(RefusedConversion, SaysWhyAndLeavesTheDirectoryAsItWas)
+{
+    GetParam().Make();
+    std::string original = fileBytes("user.db");
+
+    EXPECT_EQ(errorOf([] { convertUserTable("user.db"); }), GetParam().Message);
+
+    EXPECT_EQ(fileBytes("user.db"), original);
+    EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTable, RefusedConversion, ::testing::ValuesIn(Refusals),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Conversion, ATakenBackupNameIsNeverReplaced)
+{
+    writeParadoxTable("user.db", threeUsers());
+    std::string original = fileBytes("user.db");
+    std::ofstream("user.db.paradox") << "an earlier conversion's original";
+    std::ofstream("user.db.paradox.1") << "another one";
+
+    ConversionResult result = convertUserTable("user.db");
+
+    EXPECT_EQ(result.KeptAs, "user.db.paradox.2");
+    EXPECT_EQ(fileBytes("user.db.paradox.2"), original);
+    EXPECT_EQ(fileBytes("user.db.paradox"), "an earlier conversion's original");
+    EXPECT_EQ(fileBytes("user.db.paradox.1"), "another one");
+    EXPECT_EQ(storedUsers("user.db").size(), 3u);
+}
+
+TEST_F(Conversion, TheNewTableKeepsTheOriginalsModeAndOwner)
+{
+    writeParadoxTable("user.db", threeUsers());
+    ASSERT_EQ(::chmod("user.db", 0640), 0);
+    bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown("user.db", 4321, 8765), 0);
+    }
+
+    convertUserTable("user.db");
+
+    struct stat st {};
+    ASSERT_EQ(::stat("user.db", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 8765u);
+    }
+}
+
+TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    writeParadoxTable("user.db", threeUsers());
+    ASSERT_EQ(::chmod("user.db", 0666), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    std::string original = fileBytes("user.db");
+    int message[2];
+    ASSERT_EQ(::pipe(message), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(2);
+        std::string error = errorOf([] { convertUserTable("user.db"); });
+        ::_exit(::write(message[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 3);
+    }
+    ::close(message[1]);
+    std::string error(512, '\0');
+    error.resize(
+        static_cast<std::size_t>(std::max<ssize_t>(0, ::read(message[0], error.data(), error.size()))));
+    ::close(message[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_EQ(error,
+              "user.db başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi dosyanın sahibi "
+              "ya da yönetici yapmalı.");
+    EXPECT_EQ(fileBytes("user.db"), original);
+    EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
+}
+
+TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
+{
+    writeParadoxTable("real.db", threeUsers());
+    fs::create_symlink("real.db", "user.db");
+
+    EXPECT_EQ(errorOf([] { convertUserTable("user.db"); }),
+              "user.db bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
+    EXPECT_TRUE(fs::is_symlink("user.db"));
+    EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"real.db", "user.db"}));
+}
+
+// Stops after every step, once by a failure the conversion sees and undoes, once
+// by ending the process there as a power cut or a kill would.
+const ConversionStep Steps[] = {
+    ConversionStep::TableWritten,     ConversionStep::TableSynced,    ConversionStep::TableVerified,
+    ConversionStep::OwnerAndModeKept, ConversionStep::OriginalKept,   ConversionStep::OriginalKeptSynced,
+    ConversionStep::NewTableInPlace,  ConversionStep::NewTableSynced,
+};
+
+class StoppedConversion : public ::testing::TestWithParam<ConversionStep> {
+protected:
+    StoppedConversion()
+    {
+        writeParadoxTable("user.db", threeUsers());
+        Original = fileBytes("user.db");
+    }
+    bool pastTheSwap() const { return GetParam() >= ConversionStep::NewTableInPlace; }
+
+    TempWorkDir Dir;
+    std::string Original;
+};
+
+TEST_P(StoppedConversion, AFailureAfterAStepLeavesTheOriginalAloneInPlace)
+{
+    std::string error = errorOf([this] {
+        convertUserTable("user.db", [this](ConversionStep s) {
+            if (s == GetParam())
+                throw DatabaseError("disk gone");
+        });
+    });
+
+    EXPECT_EQ(error, "disk gone");
+    EXPECT_EQ(fileBytes("user.db"), Original);
+    EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
+}
+
+TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOriginalSomewhere)
+{
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        convertUserTable("user.db", [](ConversionStep s) {
+            if (s == GetParam())
+                ::_exit(0);
+        });
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    if (!pastTheSwap()) {
+        EXPECT_EQ(fileBytes("user.db"), Original);
+        return;
+    }
+    EXPECT_EQ(storedUsers("user.db").size(), 3u);
+    EXPECT_EQ(fileBytes("user.db.paradox"), Original);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTable, StoppedConversion, ::testing::ValuesIn(Steps),
+                         [](const auto& info) { return "Step" + std::to_string(int(info.param)); });
+
+} // namespace

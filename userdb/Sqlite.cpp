@@ -1,0 +1,91 @@
+#include "userdb/Sqlite.h"
+
+#include "userdb/DatabaseError.h"
+
+#include <sqlite3.h>
+
+namespace sqlite {
+
+void check(sqlite3* db, int rc)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return;
+    throw DatabaseError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+}
+
+Connection::Connection(const std::string& path, int flags, int busyTimeoutMs)
+{
+    int rc = sqlite3_open_v2(path.c_str(), &Db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(Db, busyTimeoutMs);
+    if (rc != SQLITE_OK) {
+        // The handle exists even when opening fails; it carries the message.
+        std::string message = Db ? sqlite3_errmsg(Db) : sqlite3_errstr(rc);
+        sqlite3_close(Db);
+        throw DatabaseError(message, rc);
+    }
+}
+
+Connection::~Connection() { sqlite3_close(Db); }
+
+void Connection::setBusyTimeout(int milliseconds) { check(Db, sqlite3_busy_timeout(Db, milliseconds)); }
+
+long long Connection::changes() const { return sqlite3_changes64(Db); }
+
+Statement::Statement(const Connection& db, std::string_view sql) : Db(db.handle())
+{
+    check(Db, sqlite3_prepare_v2(Db, sql.data(), static_cast<int>(sql.size()), &Stmt, nullptr));
+}
+
+Statement::~Statement() { sqlite3_finalize(Stmt); }
+
+void Statement::bind(int index, std::string_view text)
+{
+    check(Db, sqlite3_bind_text64(Stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bindNull(int index) { check(Db, sqlite3_bind_null(Stmt, index)); }
+
+void Statement::bindInt(int index, std::int64_t value) { check(Db, sqlite3_bind_int64(Stmt, index, value)); }
+
+bool Statement::step()
+{
+    int rc = sqlite3_step(Stmt);
+    check(Db, rc);
+    return rc == SQLITE_ROW;
+}
+
+std::string_view Statement::columnView(int column) const
+{
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, column));
+    if (!text)
+        return {};
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(Stmt, column)));
+}
+
+int Statement::columnInt(int column) const { return sqlite3_column_int(Stmt, column); }
+
+long long Statement::columnInt64(int column) const { return sqlite3_column_int64(Stmt, column); }
+
+bool Statement::columnIsNull(int column) const { return columnType(column) == SQLITE_NULL; }
+
+int Statement::columnType(int column) const { return sqlite3_column_type(Stmt, column); }
+
+void Statement::reset() noexcept
+{
+    sqlite3_reset(Stmt); // repeats the last step's error, which step() has raised already
+    sqlite3_clear_bindings(Stmt);
+}
+
+std::string quoteName(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace sqlite
