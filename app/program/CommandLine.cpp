@@ -3,23 +3,117 @@
 #include "userdb/DatabaseError.h"
 #include "paradox/UserTableConversion.h"
 
+#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr int Refused = 1;
 constexpr int Misused = 2;
 
+enum class Action { Help, Version, ConvertUserTable };
+
+// An option's value may follow it as the next argument or after "=". Only an
+// argument that does not start with "-" is taken as the next argument's value, so
+// "--convert-user-table --help" asks for help instead of naming a file "--help".
+struct Option {
+    std::string_view Name;
+    std::string_view ShortName; // empty when there is none
+    Action What;
+    bool TakesValue;
+};
+
+constexpr std::array<Option, 3> Options = {{
+    {"--convert-user-table", "", Action::ConvertUserTable, true},
+    {"--help", "-h", Action::Help, false},
+    {"--version", "", Action::Version, false},
+}};
+
+// What the arguments ask for; Problem is the refusal's text when they ask for nothing sound.
+struct Request {
+    std::vector<Action> Actions;
+    std::vector<std::string_view> ActionNames; // as the options' long names
+
+    std::string Value;
+    std::string Problem;
+};
+
+const Option* findOption(std::string_view name)
+{
+    for (const Option& option : Options)
+        if (option.Name == name || (!option.ShortName.empty() && option.ShortName == name))
+            return &option;
+    return nullptr;
+}
+
+// Reads the option at argv[at] and its value; returns the index of the last argument it took.
+int readOption(int argc, const char* const argv[], int at, Request& request)
+{
+    std::string_view argument = argv[at];
+    std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+    std::string_view name = argument.substr(0, equals);
+    const Option* option = findOption(name);
+    if (!option) {
+        request.Problem = "bilinmeyen seçenek: " + std::string(argument);
+        return at;
+    }
+    request.Actions.push_back(option->What);
+    request.ActionNames.push_back(option->Name);
+    if (equals != std::string_view::npos) {
+        if (!option->TakesValue)
+            request.Problem = std::string(name) + " değer almaz: " + std::string(argument);
+        else if (equals + 1 == argument.size())
+            request.Problem = std::string(name) + " için dosya adı boş";
+        request.Value = argument.substr(equals + 1);
+        return at;
+    }
+    if (option->TakesValue && at + 1 < argc && argv[at + 1][0] != '-') {
+        request.Value = argv[at + 1];
+        return at + 1;
+    }
+    return at;
+}
+
+Request readArguments(int argc, const char* const argv[])
+{
+    Request request;
+    for (int at = 1; at < argc && request.Problem.empty(); ++at) {
+        if (argv[at][0] == '-')
+            at = readOption(argc, argv, at, request);
+        else
+            request.Problem = "fazla argüman: " + std::string(argv[at]);
+    }
+    return request;
+}
+
+bool asks(const Request& request, Action action)
+{
+    for (Action a : request.Actions)
+        if (a == action)
+            return true;
+    return false;
+}
+
 void printHelp(std::ostream& out)
 {
-    out << "Kullanım: VelnorSet [--convert-user-table [DOSYA]]\n"
+    out << "Kullanım: VelnorSet [--convert-user-table [DOSYA]] [--help] [--version]\n"
            "Seçeneksiz başlatıldığında ayar penceresini açar.\n"
            "\n"
            "  --convert-user-table [DOSYA]  önceki sürümün Paradox kullanıcı tablosunu yeni\n"
-           "                                biçime dönüştürür (DOSYA verilmezse çalışma\n"
+           "  --convert-user-table=DOSYA    biçime dönüştürür (DOSYA verilmezse çalışma\n"
            "                                dizinindeki user.db); eski dosyayı DOSYA.paradox\n"
            "                                adıyla saklar. Ekran gerektirmez.\n"
-           "  --help                        bu yardımı gösterir.\n";
+           "  -h, --help                    bu yardımı gösterir.\n"
+           "  --version                     sürümü gösterir.\n";
+}
+
+int misused(const std::string& problem, std::ostream& err)
+{
+    err << "VelnorSet: " << problem << "\n";
+    printHelp(err);
+    return Misused;
 }
 
 int convert(const char* file, std::ostream& out, std::ostream& err)
@@ -42,17 +136,20 @@ std::optional<int> runCommandLine(int argc, const char* const argv[], std::ostre
 {
     if (argc < 2)
         return std::nullopt;
-    std::string_view option = argv[1];
-    if (option == "--help") {
+    Request request = readArguments(argc, argv);
+    if (!request.Problem.empty())
+        return misused(request.Problem, err);
+    if (asks(request, Action::Help)) {
         printHelp(out);
         return 0;
     }
-    if (option != "--convert-user-table")
-        return std::nullopt;
-    if (argc > 3) {
-        err << "VelnorSet: fazla argüman: " << argv[3] << "\n";
-        printHelp(err);
-        return Misused;
+    if (asks(request, Action::Version)) {
+        out << "VelnorSet " VELNOR_VERSION " (Derleme " VELNOR_BUILD_NUMBER ")\n";
+        return 0;
     }
-    return convert(argc == 3 ? argv[2] : "user.db", out, err);
+    if (request.Actions.size() > 1)
+        return misused(std::string(request.ActionNames[0]) + " ile " + std::string(request.ActionNames[1]) +
+                           " birlikte verilemez",
+                       err);
+    return convert(request.Value.empty() ? "user.db" : request.Value.c_str(), out, err);
 }

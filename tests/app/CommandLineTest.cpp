@@ -138,13 +138,76 @@ TEST_F(CommandLine, AMissingFileIsNamed)
     EXPECT_TRUE(filesIn(".").empty());
 }
 
-TEST_F(CommandLine, HelpNamesTheConversion)
+TEST_F(CommandLine, ConvertsTheFileGivenAfterAnEqualsSign)
 {
-    Outcome run = runProgram({"--help"});
+    writeParadoxTable("old.db", users({"A"}));
+
+    Outcome run = runProgram({"--convert-user-table=old.db"});
 
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_NE(run.Out.find("--convert-user-table [DOSYA]"), std::string::npos) << run.Out;
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, "1 kullanıcı aktarıldı; eski dosya old.db.paradox adıyla saklandı.\n");
+    EXPECT_EQ(storedUsers("old.db").size(), 1u);
+}
+
+// Help wins wherever it stands, and touches nothing: "--help" after the conversion's
+// option is the option, not the name of a file to convert.
+TEST_F(CommandLine, HelpAndVersionAreAnsweredWithoutTouchingAnything)
+{
+    writeParadoxTable("user.db", users({"A"}));
+    const std::string original = fileBytes("user.db");
+    const struct {
+        std::vector<std::string> Args;
+        std::string FirstLine;
+    } cases[] = {
+        {{"--help"}, "Kullanım: VelnorSet [--convert-user-table [DOSYA]] [--help] [--version]"},
+        {{"-h"}, "Kullanım: VelnorSet [--convert-user-table [DOSYA]] [--help] [--version]"},
+        {{"--convert-user-table", "--help"},
+         "Kullanım: VelnorSet [--convert-user-table [DOSYA]] [--help] [--version]"},
+        {{"--version"}, "VelnorSet 1.0 (Derleme 22)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        Outcome run = runProgram(c.Args);
+
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), c.FirstLine);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(fileBytes("user.db"), original);
+        EXPECT_EQ(filesIn("."), std::set<std::string>{"user.db"});
+    }
+}
+
+// Without a display a fall-through to the window would end in Qt's abort; each must be a
+// plain refusal that names what was wrong, with the usage, before anything is touched.
+TEST_F(CommandLine, ArgumentsItDoesNotKnowAreRefusedWithTheUsage)
+{
+    writeParadoxTable("user.db", users({"A"}));
+    const std::string original = fileBytes("user.db");
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } cases[] = {
+        {{"--convert-user-tabel"}, "VelnorSet: bilinmeyen seçenek: --convert-user-tabel"},
+        {{"-x"}, "VelnorSet: bilinmeyen seçenek: -x"},
+        {{"--help=yes"}, "VelnorSet: --help değer almaz: --help=yes"},
+        {{"--version=2"}, "VelnorSet: --version değer almaz: --version=2"},
+        {{"--convert-user-table="}, "VelnorSet: --convert-user-table için dosya adı boş"},
+        {{"user.db"}, "VelnorSet: fazla argüman: user.db"},
+        {{"--convert-user-table", "user.db", "--bogus"}, "VelnorSet: bilinmeyen seçenek: --bogus"},
+        {{"--convert-user-table", "--convert-user-table"},
+         "VelnorSet: --convert-user-table ile --convert-user-table birlikte verilemez"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        Outcome run = runProgram(c.Args);
+
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), c.Message);
+        EXPECT_NE(run.Err.find("Kullanım: VelnorSet"), std::string::npos) << run.Err;
+        EXPECT_EQ(fileBytes("user.db"), original);
+        EXPECT_EQ(filesIn("."), std::set<std::string>{"user.db"});
+    }
 }
 
 TEST_F(CommandLine, AnExtraArgumentIsRefusedBeforeAnythingIsTouched)
