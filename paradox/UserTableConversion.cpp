@@ -34,7 +34,11 @@ public:
     bool Done = false;
 };
 
+std::string keptBase(const std::string& path) { return path + ".paradox"; }
+
 } // namespace
+
+std::string keptNameFor(const std::string& path) { return FileSwap::firstFreeName(keptBase(path)); }
 
 std::string convertedUsersText(std::size_t users) { return std::to_string(users) + " kullanıcı aktarıldı."; }
 
@@ -70,7 +74,7 @@ ConversionResult convertUserTable(const std::string& path,
         throw DatabaseError(shown + " okunurken değişti; aktarım programı kapalıyken yeniden deneyin.");
 
     SwapUndo undo(path);
-    undo.KeptAs = FileSwap::linkUnderFreeName(path, path + ".paradox");
+    undo.KeptAs = FileSwap::linkUnderFreeName(path, keptBase(path));
     step(ConversionStep::OriginalKept);
     FileSwap::syncDirectoryOf(path);
     step(ConversionStep::OriginalKeptSynced);

@@ -31,5 +31,8 @@ struct ConversionResult {
 ConversionResult convertUserTable(const std::string& path,
                                   const std::function<void(ConversionStep)>& afterStep = {});
 
+// The name the original would be kept as if the table at `path` were converted now.
+std::string keptNameFor(const std::string& path);
+
 // "<N> kullanıcı aktarıldı."
 std::string convertedUsersText(std::size_t users);

@@ -44,6 +44,10 @@ void copyOwnerAndMode(const std::string& model, const std::string& file);
 // returns the name taken. A name that exists is never replaced.
 std::string linkUnderFreeName(const std::string& original, const std::string& base);
 
+// The name linkUnderFreeName would take if it ran now; `base` itself when all are taken,
+// as the link then fails and names its reason.
+std::string firstFreeName(const std::string& base);
+
 // Puts `from` in the place of `to` in one step.
 void moveOver(const std::string& from, const std::string& to);
 

@@ -12,6 +12,10 @@ namespace FileSwap {
 
 namespace {
 
+constexpr int FreeNameTries = 1000;
+
+std::string numberedName(const std::string& base, int n) { return n == 0 ? base : base + "." + std::to_string(n); }
+
 [[noreturn]] void fail(const std::string& what, int error)
 {
     throw DatabaseError(what + ": " + std::strerror(error));
@@ -97,15 +101,27 @@ void copyOwnerAndMode(const std::string& model, const std::string& file)
 
 std::string linkUnderFreeName(const std::string& original, const std::string& base)
 {
-    constexpr int tries = 1000;
-    for (int n = 0; n < tries; ++n) {
-        std::string name = n == 0 ? base : base + "." + std::to_string(n);
+    for (int n = 0; n < FreeNameTries; ++n) {
+        std::string name = numberedName(base, n);
         if (::link(original.c_str(), name.c_str()) == 0)
             return name;
         if (errno != EEXIST)
             fail(original + " " + name + " adıyla saklanamadı", errno);
     }
     fail(original + " saklanamadı: " + base + " adlarının hepsi kullanılıyor", EEXIST);
+}
+
+std::string firstFreeName(const std::string& base)
+{
+    for (int n = 0; n < FreeNameTries; ++n) {
+        std::string name = numberedName(base, n);
+        struct stat st {
+        };
+        // A dangling link takes its name as surely as a file.
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT)
+            return name;
+    }
+    return base;
 }
 
 void moveOver(const std::string& from, const std::string& to)

@@ -8,11 +8,15 @@ bool offerUserTableConversion(const std::string& tableFile)
 {
     if (!isParadoxTable(tableFile))
         return true;
-    if (!Boxes::confirm(
-            QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
-                           "Eski dosya user.db.paradox adıyla saklanır.")))
+    // The name is free now; should another file take it before the conversion, the
+    // information box names the one the conversion used.
+    const QString keptAs = QString::fromStdString(keptNameFor(tableFile));
+    if (!Boxes::confirm(QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
+                                       "Eski dosya %1 adıyla saklanır.")
+                            .arg(keptAs)))
         return false;
     ConversionResult result = convertUserTable(tableFile);
-    Boxes::inform(QString::fromStdString(convertedUsersText(result.Users)));
+    Boxes::inform(QString::fromStdString(convertedUsersText(result.Users)) +
+                  QStringLiteral(" Eski dosya %1 adıyla saklandı.").arg(QString::fromStdString(result.KeptAs)));
     return true;
 }

@@ -11,9 +11,14 @@
 
 namespace {
 
-const QString Question =
-    QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
-                   "Eski dosya user.db.paradox adıyla saklanır.");
+QString question(const QString& keptAs)
+{
+    return QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
+                          "Eski dosya %1 adıyla saklanır.")
+        .arg(keptAs);
+}
+
+const QString Question = question(QStringLiteral("user.db.paradox"));
 
 // A working directory whose user.db is a Paradox table with these keys.
 struct ParadoxSite {
@@ -72,13 +77,46 @@ private slots:
         QCOMPARE(boxes.Shown[0].title, QStringLiteral("Onay"));
         QCOMPARE(boxes.Shown[0].text, Question);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Information);
-        QCOMPARE(boxes.Shown[1].text, QStringLiteral("3 kullanıcı aktarıldı."));
+        QCOMPARE(boxes.Shown[1].text,
+                 QStringLiteral("3 kullanıcı aktarıldı. Eski dosya user.db.paradox adıyla saklandı."));
         QVERIFY(shownTable(window).active());
         QCOMPARE(gridCodes(window), (QStringList{"TR01", "TR02",
                                                  "\xC3\x87"
                                                  "AY"}));
         QCOMPARE(shownTable(window).FieldAsString("EDISIFRESI"), std::string("ftpş"));
         QCOMPARE(site.Bytes("user.db.paradox"), site.Original);
+    }
+
+    // Names taken by earlier conversions' originals are left alone, and both boxes name
+    // the one the original really goes to.
+    void theBoxesNameTheFileTheOriginalIsKeptAs_data()
+    {
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("keptAs");
+        QTest::newRow("free") << QStringList{} << QStringLiteral("user.db.paradox");
+        QTest::newRow("taken once") << QStringList{"user.db.paradox"} << QStringLiteral("user.db.paradox.1");
+        QTest::newRow("taken twice") << QStringList{"user.db.paradox", "user.db.paradox.1"}
+                                     << QStringLiteral("user.db.paradox.2");
+    }
+
+    void theBoxesNameTheFileTheOriginalIsKeptAs()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, keptAs);
+        ParadoxSite site({"TR01"});
+        for (const QString& name : taken)
+            setFileBytes(QString::fromStdString(site.place.path(name.toStdString())), "an earlier original");
+        BoxRecorder boxes;
+        boxes.Answers << true;
+
+        TfrmAyarMain window(site.place.settingsPath());
+
+        QCOMPARE(boxes.texts(),
+                 (QStringList{question(keptAs),
+                              QStringLiteral("1 kullanıcı aktarıldı. Eski dosya %1 adıyla saklandı.").arg(keptAs)}));
+        QCOMPARE(site.Bytes(keptAs.toStdString()), site.Original);
+        for (const QString& name : taken)
+            QCOMPARE(site.Bytes(name.toStdString()), std::string("an earlier original"));
     }
 
     void vazgecLeavesTheTableClosedAndAsksNothingMore()
