@@ -3,6 +3,7 @@
 #include "app/forms/DM1.h"
 #include "app/look/FormStyle.h"
 #include "platform/NoCoreDumps.h"
+#include "platform/ProgramStart.h"
 #include "app/forms/formAyarMain.h"
 
 #include <QApplication>
@@ -12,9 +13,13 @@
 int main(int argc, char* argv[])
 {
     disableCoreDumps();
+    ProgramArguments arguments(argc, argv);
     // Decided before QApplication exists, which would need a display.
-    if (std::optional<int> exitCode = runCommandLine(argc, argv, std::cout, std::cerr))
-        return *exitCode;
+    if (arguments.count() > 1) {
+        attachParentConsole();
+        if (std::optional<int> exitCode = runCommandLine(arguments.count(), arguments.values(), std::cout, std::cerr))
+            return *exitCode;
+    }
     QApplication Application(argc, argv);
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));

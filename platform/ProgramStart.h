@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the program is given at its start: its arguments and, for the command line, a console.
+
+// The arguments as UTF-8, whatever the system's own encoding of them: on Windows argv holds
+// the ANSI code page's bytes, which lose every letter the code page lacks.
+class ProgramArguments {
+public:
+    ProgramArguments(int argc, char* argv[]);
+
+    int count() const { return static_cast<int>(Pointers.size()) - 1; }
+    // argv-style: count() entries and a null after them; valid while this object lives.
+    char** values() { return Pointers.data(); }
+
+private:
+    std::vector<std::string> Texts;
+    std::vector<char*> Pointers;
+};
+
+// On Windows the program belongs to the window subsystem and starts without standard
+// streams: when it was started from a console (cmd.exe, PowerShell), the command line's
+// answers go to that console. Streams that were handed over (a pipe, a file) are kept.
+// Elsewhere it does nothing.
+void attachParentConsole();
