@@ -15,16 +15,32 @@
 #include <QStyleOption>
 #include <QWidget>
 
+namespace {
+
+// The forms name "MS Sans Serif". On Windows that is a bitmap face, which Qt's font engines there
+// do not draw; its outline twin, "Microsoft Sans Serif", ships with every Windows and keeps the
+// metrics the forms were laid out for. Where neither exists, faces of the same width stand in.
+QString formFontFamily()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Microsoft Sans Serif");
+#else
+    return QStringLiteral("MS Sans Serif");
+#endif
+}
+
+} // namespace
+
 void applyFormFont(QWidget* form)
 {
     static const bool substituted = [] {
         QFont::insertSubstitutions(
-            QStringLiteral("MS Sans Serif"),
+            formFontFamily(),
             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
         return true;
     }();
     (void)substituted;
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(formFontFamily());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     form->setFont(font);
