@@ -9,7 +9,11 @@ set(CMAKE_C_COMPILER ${VELNOR_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VELNOR_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${VELNOR_MINGW_PREFIX}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${VELNOR_MINGW_PREFIX})
+# Libraries built for the target outside the system's folder (Qt, libcurl: scripts/setup-windows.sh)
+# are searched like the system's own.
+set(VELNOR_WIN_PREFIXES "" CACHE STRING "Prefixes of libraries built for Windows (a CMake list)")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VELNOR_WIN_PREFIXES)
+set(CMAKE_FIND_ROOT_PATH /usr/${VELNOR_MINGW_PREFIX} ${VELNOR_WIN_PREFIXES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -77,12 +77,20 @@ build_qt() {
   fetch_source qt6-base "$qt_version" "$work"
   local started=$SECONDS
   log "building qtbase $qt_version for MinGW-w64 into $prefix (40-70 minutes on 2 cores)"
-  rm -rf "$work/build" "$prefix" && mkdir -p "$work/build"
-  (cd "$work/build" && "$work/src/configure" -prefix "$prefix" "${qt_options[@]}" \
-      -qt-host-path /usr -- -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1) ||
-    { tail -n 60 "$work/configure.log" >&2; return 1; }
+  # An interrupted build of the same options goes on where it stopped: it is most of an hour.
+  if [ "$(cat "$work/build/.velnor-options" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$work/build" "$prefix" && mkdir -p "$work/build"
+    # The tool-chain file is copied into the cache: Qt's build remembers its path.
+    cp "$root/cmake/mingw-w64-x86_64.cmake" "$work/mingw-w64-x86_64.cmake"
+    (cd "$work/build" && "$work/src/configure" -prefix "$prefix" "${qt_options[@]}" \
+        -qt-host-path /usr -- -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$work/mingw-w64-x86_64.cmake" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1) ||
+      { tail -n 60 "$work/configure.log" >&2; return 1; }
+    echo "$prefix" >"$work/build/.velnor-options"
+  else
+    log "resuming the build in $work/build"
+  fi
   (cd "$work/build" && cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1) ||
     { tail -n 60 "$work/build.log" >&2; return 1; }
   (cd "$work/build" && cmake --install . >"$work/install.log" 2>&1) ||

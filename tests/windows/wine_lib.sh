@@ -1,0 +1,51 @@
+# Shared by the Windows end-to-end scripts: a private X display for Wine's windows, the program
+# run through the build tree's wine-run.sh, and waiting for a window by its title.
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${ROOT:-}" ] && [ -f "$ROOT/out.log" ] && sed 's/^/program: /' "$ROOT/out.log" >&2
+  exit 1
+}
+
+start_display() {
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  read -r -t 20 DISPLAY_NUM <"$fifo" || fail "Xvfb did not start"
+  rm -f "$fifo"
+  export DISPLAY=":$DISPLAY_NUM" VELNOR_WINE_DISPLAY=":$DISPLAY_NUM"
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb did not answer"
+}
+
+# Waits (up to a minute: Wine's first start of a Qt program is slow) for a visible window with
+# this title and gives it the keyboard; no window manager runs here to do that. Sets WINDOW.
+wait_window() {
+  local title=$1
+  WINDOW=""
+  for _ in $(seq 600); do
+    WINDOW=$(xdotool search --all --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true
+    [ -n "$WINDOW" ] && break
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || fail "no window \"$title\""
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+  sleep 0.5
+}
+
+keys() { xdotool key --delay 120 "$@"; sleep 0.6; }
+
+# $1: file name. The window last waited for, as the screen shows it.
+shoot() {
+  [ -n "${SHOTS:-}" ] || return 0
+  mkdir -p "$SHOTS"
+  import -window root "$SHOTS/$1.png"
+}
+
+cleanup() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "${ROOT:-}" ] && rm -rf "$ROOT"
+}
+trap cleanup EXIT
