@@ -1,24 +1,36 @@
 // Load and Save of "VelnorSet.ini" next to the floor for the same bytes: a plain read
-// of the file, and an atomic replace of it (temporary file, fsync, rename).
+// of the file, and an atomic replace of it (temporary file, fsync, rename, folder sync).
 //
-// Two files: the sixteen-key file the program creates, and a ~10 MB file holding
-// 100,000 entries we don't know beside our keys, half in each of our sections and all
-// before our own entries, so every lookup has to pass them.
+// Three files: the sixteen-key file the program creates; a ~10 MB file holding 100,000
+// entries we don't know in a third section after ours ("big"); and the same entries
+// half in each of our sections, before our own entries, so every lookup has to pass
+// them ("mixed"). Each Save changes one value, as the operator's would.
+//
+// The Ratio benchmarks run ours and the floor in turn within one iteration and report
+// the ratio of their medians (wall and CPU), so a drift in the machine's speed hits
+// both alike. Run once as is and once with the allocator keeping freed memory, e.g.
+//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824
+// as touching fresh memory is what costs most on these machines.
 
 #include "platform/FileSystem.h"
 #include "settings/UntSettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,7 +39,8 @@ constexpr int UnknownEntries = 100000;
 struct BenchFiles {
     std::string Dir;
     std::string Small; // the sixteen keys
-    std::string Big;   // the sixteen keys and the unknown entries
+    std::string Big;   // the sixteen keys, then the unknown entries in a section of their own
+    std::string Mixed; // the unknown entries inside our two sections, before our keys
 };
 
 BenchFiles Files;
@@ -72,6 +85,10 @@ void replaceFile(const std::string& path, const std::string& bytes)
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
         throw std::runtime_error("cannot replace " + path);
+    int dir = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0 || ::fsync(dir) != 0)
+        throw std::runtime_error("cannot sync the folder of " + path);
+    ::close(dir);
 }
 
 void writeFile(const std::string& path, const std::string& bytes)
@@ -81,26 +98,39 @@ void writeFile(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
-// The created file with half of the unknown entries right after each section header.
-std::string withUnknownEntries(const std::string& small)
+std::string unknownEntries(int from, int count)
 {
     const std::string filler(80, 'v');
-    std::string big;
-    big.reserve(small.size() + std::size_t{UnknownEntries} * 100);
+    std::string lines;
+    for (int i = from; i < from + count; ++i)
+        lines += "UnknownEntry" + std::to_string(100000 + i) + "=" + filler + "\r\n";
+    return lines;
+}
+
+// The created file with the unknown entries in a third section after ours.
+std::string withUnknownSection(const std::string& small)
+{
+    return small + "[Unknown]\r\n" + unknownEntries(0, UnknownEntries);
+}
+
+// The created file with half of the unknown entries right after each section header.
+std::string withUnknownEntriesInOurSections(const std::string& small)
+{
+    std::string mixed;
     int next = 0;
     std::size_t pos = 0;
     while (pos < small.size()) {
         std::size_t end = small.find('\n', pos);
         end = end == std::string::npos ? small.size() : end + 1;
         std::string_view line(small.data() + pos, end - pos);
-        big.append(line);
+        mixed.append(line);
         if (line.starts_with("[")) {
-            for (int i = 0; i < UnknownEntries / 2; ++i, ++next)
-                big += "UnknownEntry" + std::to_string(100000 + next) + "=" + filler + "\r\n";
+            mixed += unknownEntries(next, UnknownEntries / 2);
+            next += UnknownEntries / 2;
         }
         pos = end;
     }
-    return big;
+    return mixed;
 }
 
 BenchFiles makeFiles()
@@ -110,32 +140,57 @@ BenchFiles makeFiles()
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary directory");
     files.Dir = pattern;
+    for (const char* name : {"small", "big", "mixed"})
+        std::filesystem::create_directory(files.Dir + "/" + name);
     files.Small = files.Dir + "/small/VelnorSet.ini";
     files.Big = files.Dir + "/big/VelnorSet.ini";
-    std::filesystem::create_directory(files.Dir + "/small");
-    std::filesystem::create_directory(files.Dir + "/big");
+    files.Mixed = files.Dir + "/mixed/VelnorSet.ini";
     TVelnorSettings created(files.Small); // writes the start values
-    writeFile(files.Big, withUnknownEntries(readFile(files.Small)));
+    const std::string small = readFile(files.Small);
+    writeFile(files.Big, withUnknownSection(small));
+    writeFile(files.Mixed, withUnknownEntriesInOurSections(small));
     return files;
 }
 
-const std::string& pathOf(const benchmark::State& state) { return state.range(0) ? Files.Big : Files.Small; }
+const char* const Names[] = {"small", "big", "mixed"};
+
+const std::string& pathOf(const benchmark::State& state)
+{
+    switch (state.range(0)) {
+    case 1:
+        return Files.Big;
+    case 2:
+        return Files.Mixed;
+    }
+    return Files.Small;
+}
 
 void setLabel(benchmark::State& state)
 {
     const std::string& path = pathOf(state);
-    state.SetLabel(std::string(state.range(0) ? "big" : "small") + ", " +
-                   std::to_string(std::filesystem::file_size(path)) + " bytes");
+    state.SetLabel(std::string(Names[state.range(0)]) + ", " + std::to_string(std::filesystem::file_size(path)) +
+                   " bytes");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+
+void load(const std::string& path)
+{
+    TVelnorSettings settings(path);
+    settings.Load();
+    benchmark::DoNotOptimize(settings.IncomingFileCounter);
+}
+
+// One value changed each time, so every save has something to write.
+void saveChanged(TVelnorSettings& settings, int round)
+{
+    settings.FTPSunucuPort = round % 2 ? "2121" : "21";
+    settings.Save();
 }
 
 void BM_Load(benchmark::State& state)
 {
-    for (auto _ : state) {
-        TVelnorSettings settings(pathOf(state));
-        settings.Load();
-        benchmark::DoNotOptimize(settings.IncomingFileCounter);
-    }
+    for (auto _ : state)
+        load(pathOf(state));
     setLabel(state);
 }
 
@@ -152,8 +207,9 @@ void BM_Save(benchmark::State& state)
 {
     TVelnorSettings settings(pathOf(state));
     settings.Load();
+    int round = 0;
     for (auto _ : state)
-        settings.Save(); // the same values each time: the file keeps its bytes
+        saveChanged(settings, ++round);
     setLabel(state);
 }
 
@@ -179,12 +235,100 @@ void BM_LockAndCheck(benchmark::State& state)
     setLabel(state);
 }
 
-// range(0): 0 the sixteen-key file, 1 the big one. Real time, as fsync waits without using the CPU.
-BENCHMARK(BM_Load)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Save)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AtomicReplace)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LockAndCheck)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// ---- ours beside the floor, in turn ----
+
+struct Cost {
+    double Wall = 0; // microseconds
+    double Cpu = 0;
+};
+
+double cpuMicroseconds()
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+Cost measure(const std::function<void()>& action)
+{
+    const double cpu = cpuMicroseconds();
+    const auto wall = std::chrono::steady_clock::now();
+    action();
+    return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall).count(),
+            cpuMicroseconds() - cpu};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Runs ours and the floor once per iteration, the order turning, and reports both
+// medians and their ratios.
+void compare(benchmark::State& state, const std::function<void(int)>& ours, const std::function<void()>& floor)
+{
+    std::vector<double> oursWall, oursCpu, floorWall, floorCpu;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        Cost a, b;
+        if (round % 2) {
+            a = measure([&] { ours(round); });
+            b = measure(floor);
+        }
+        else {
+            b = measure(floor);
+            a = measure([&] { ours(round); });
+        }
+        oursWall.push_back(a.Wall);
+        oursCpu.push_back(a.Cpu);
+        floorWall.push_back(b.Wall);
+        floorCpu.push_back(b.Cpu);
+    }
+    const double ow = median(oursWall), oc = median(oursCpu), fw = median(floorWall), fc = median(floorCpu);
+    state.counters["ours_us"] = ow;
+    state.counters["floor_us"] = fw;
+    state.counters["ratio"] = fw > 0 ? ow / fw : 0;
+    state.counters["ours_cpu_us"] = oc;
+    state.counters["floor_cpu_us"] = fc;
+    state.counters["cpu_ratio"] = fc > 0 ? oc / fc : 0;
+    setLabel(state);
+}
+
+void BM_LoadRatio(benchmark::State& state)
+{
+    const std::string& path = pathOf(state);
+    compare(
+        state, [&](int) { load(path); },
+        [&] {
+            std::string bytes = readFile(path);
+            benchmark::DoNotOptimize(bytes.data());
+        });
+}
+
+// The floor replaces another file of the same bytes, so each side finds its own file as it left it.
+void BM_SaveRatio(benchmark::State& state)
+{
+    const std::string& path = pathOf(state);
+    const std::string floorPath = path + ".copy";
+    const std::string bytes = readFile(path);
+    writeFile(floorPath, bytes);
+    TVelnorSettings settings(path);
+    settings.Load();
+    compare(
+        state, [&](int round) { saveChanged(settings, round); }, [&] { replaceFile(floorPath, bytes); });
+}
+
+// range(0): 0 the sixteen-key file, 1 the big one, 2 the mixed one. Real time, as fsync
+// waits without using the CPU.
+BENCHMARK(BM_Load)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRead)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AtomicReplace)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockAndCheck)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadRatio)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveRatio)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
