@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -121,19 +122,25 @@ FileRead failedCall(int error)
     return error == ENOENT ? FileRead{} : FileRead::failure(FileRead::Unreadable, errorText(error));
 }
 
-// Reads to the end; 0 or the error that stopped it.
-int readAll(int fd, std::string& bytes)
+// Reads to the end straight into bytes, sized for what fstat said plus one byte, so that
+// the end is seen without a second buffer; 0 or the error that stopped it.
+int readAll(int fd, std::string& bytes, std::size_t expected)
 {
-    char buffer[65536];
+    bytes.resize(expected + 1);
+    std::size_t done = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (done == bytes.size()) // grown since fstat
+            bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno;
-        if (n == 0)
+        if (n == 0) {
+            bytes.resize(done);
             return 0;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        done += static_cast<std::size_t>(n);
     }
 }
 
@@ -179,35 +186,55 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-FileRead readWholeFile(const std::string& path)
+namespace {
+
+// The regular file at a path, open for reading, and its size; or, with no descriptor,
+// why it was not opened.
+struct OpenedFile {
+    int Fd = -1;
+    std::size_t Size = 0;
+    FileRead Failure;
+};
+
+OpenedFile openRegularFile(const std::string& path)
 {
     // A look before the open: opening a FIFO for reading waits for a writer, and
     // opening a device may act on it.
     std::string refusal;
     const std::string target = followedLinks(path, refusal);
     if (!refusal.empty())
-        return FileRead::failure(FileRead::Refused, refusal);
+        return {-1, 0, FileRead::failure(FileRead::Refused, refusal)};
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
-        return failedCall(errno);
+        return {-1, 0, failedCall(errno)};
     if (!S_ISREG(st.st_mode))
-        return FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
+        return {-1, 0, FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode))};
     int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return failedCall(errno);
-    FileRead result;
-    int error = 0;
+        return {-1, 0, failedCall(errno)};
     // The name may have been given to something else between the look and the open.
+    OpenedFile file;
     if (::fstat(fd, &st) != 0)
-        error = errno;
+        file.Failure = FileRead::failure(FileRead::Unreadable, errorText(errno));
     else if (!S_ISREG(st.st_mode))
-        result = FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
-    else {
-        result.Result = FileRead::Read;
-        result.Bytes.reserve(static_cast<std::size_t>(st.st_size));
-        error = readAll(fd, result.Bytes);
-    }
+        file.Failure = FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode));
+    else
+        return {fd, static_cast<std::size_t>(st.st_size), {}};
     ::close(fd);
+    return file;
+}
+
+} // namespace
+
+FileRead readWholeFile(const std::string& path)
+{
+    OpenedFile file = openRegularFile(path);
+    if (file.Fd < 0)
+        return file.Failure;
+    FileRead result;
+    result.Result = FileRead::Read;
+    int error = readAll(file.Fd, result.Bytes, file.Size);
+    ::close(file.Fd);
     return error ? FileRead::failure(FileRead::Unreadable, errorText(error)) : result;
 }
 
@@ -243,14 +270,34 @@ int fillTemp(TempFile& temp, std::string_view bytes, const struct stat* old)
 
 namespace {
 
+// Whether reading fd to its end gives exactly expected, a block at a time, so that a
+// large file is compared without a second copy of it in memory.
+bool readsAs(int fd, std::string_view expected)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 && expected.empty();
+        const auto size = static_cast<std::size_t>(n);
+        if (size > expected.size() || std::memcmp(buffer, expected.data(), size) != 0)
+            return false;
+        expected.remove_prefix(size);
+    }
+}
+
 // Whether the file at target is still the one a save merged into: its bytes, or its absence.
 // A writer that ignores the lock may have changed it while we wrote ours.
 bool stillHolds(const std::string& target, const std::optional<std::string>& expected)
 {
-    FileRead now = readWholeFile(target);
-    if (!expected)
-        return now.Result == FileRead::Missing;
-    return now.Result == FileRead::Read && now.Bytes == *expected;
+    OpenedFile now = openRegularFile(target);
+    if (now.Fd < 0)
+        return !expected && now.Failure.Result == FileRead::Missing;
+    bool same = expected && now.Size == expected->size() && readsAs(now.Fd, *expected);
+    ::close(now.Fd);
+    return same;
 }
 
 enum class Move { Done, TargetAppeared, Failed };

@@ -33,9 +33,18 @@ struct Meanwhile {
     bool Replaced;                        // whether the save may go ahead
 };
 
-const std::string Before = "[Message]\r\nMessageCounter=5\r\n";
+// Entries of other programs after ours, enough for the file to be read in several blocks.
+std::string othersEntries()
+{
+    std::string lines = "[Other]\r\n";
+    for (int i = 0; lines.size() < 300000; ++i)
+        lines += "Entry" + std::to_string(i) + "=" + std::string(60, 'v') + "\r\n";
+    return lines;
+}
+
+const std::string Before = "[Message]\r\nMessageCounter=5\r\n" + othersEntries();
 const std::string Theirs = "[Message]\r\nMessageCounter=6\r\n";
-const std::string Ours = "[Message]\r\nMessageCounter=5\r\nSyntaxIdentifier=UNOC\r\n";
+const std::string Ours = "[Message]\r\nMessageCounter=5\r\nSyntaxIdentifier=UNOC\r\n" + othersEntries();
 
 void nothing(const std::string&) {}
 void inPlace(const std::string& path)
@@ -44,6 +53,21 @@ void inPlace(const std::string& path)
     std::fwrite(Theirs.data(), 1, Theirs.size(), f);
     std::fclose(f);
 }
+// Changes past the first blocks: only a comparison of the whole file sees them.
+void changedFarIn(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    std::fseek(f, static_cast<long>(Before.size() - 5), SEEK_SET);
+    std::fputc('w', f);
+    std::fclose(f);
+}
+void grown(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::fputs("Entry=added\r\n", f);
+    std::fclose(f);
+}
+void cutShort(const std::string& path) { fs::resize_file(pathFromUtf8(path), Before.size() - 20); }
 void byRename(const std::string& path)
 {
     writeBytes(path + ".theirs", Theirs);
@@ -92,6 +116,9 @@ TEST_P(ReplaceCheck, ReplacesOnlyWhatWasMerged)
 INSTANTIATE_TEST_SUITE_P(Writers, ReplaceCheck,
                          ::testing::Values(Meanwhile{"Untouched", true, nothing, true},
                                            Meanwhile{"ChangedInPlace", true, inPlace, false},
+                                           Meanwhile{"ChangedFarIn", true, changedFarIn, false},
+                                           Meanwhile{"Grown", true, grown, false},
+                                           Meanwhile{"CutShort", true, cutShort, false},
                                            Meanwhile{"ReplacedByRename", true, byRename, false},
                                            Meanwhile{"ReplacedBySameBytes", true, sameBytesByRename, true},
                                            Meanwhile{"Removed", true, removed, false},
