@@ -81,27 +81,44 @@ std::string describe(char32_t c)
 
 } // namespace
 
+ProfileEncoding profileEncodingOf(std::string_view bytes)
+{
+    if (bytes.starts_with(Utf16LEMark))
+        return ProfileEncoding::Utf16LE;
+    if (bytes.starts_with(Utf8Mark))
+        return ProfileEncoding::Utf8;
+    return ProfileEncoding::Windows1254;
+}
+
+std::string_view profileMark(ProfileEncoding encoding)
+{
+    switch (encoding) {
+    case ProfileEncoding::Utf16LE:
+        return Utf16LEMark;
+    case ProfileEncoding::Utf8:
+        return Utf8Mark;
+    case ProfileEncoding::Windows1254:
+        break;
+    }
+    return {};
+}
+
 ProfileText decodeProfileFile(std::string bytes)
 {
-    std::string_view view = bytes;
-    if (view.starts_with(Utf16LEMark))
-        return {ProfileEncoding::Utf16LE, utf16LEToText(view.substr(Utf16LEMark.size()))};
-    if (view.starts_with(Utf8Mark))
-        return {ProfileEncoding::Utf8, bytes.substr(Utf8Mark.size())};
-    return {ProfileEncoding::Windows1254, std::move(bytes)};
+    const ProfileEncoding encoding = profileEncodingOf(bytes);
+    std::string_view text = std::string_view(bytes).substr(profileMark(encoding).size());
+    if (encoding == ProfileEncoding::Utf16LE)
+        return {encoding, utf16LEToText(text)};
+    bytes.erase(0, profileMark(encoding).size()); // in place: a large file is not copied
+    return {encoding, std::move(bytes)};
 }
 
 std::string encodeProfileFile(const ProfileText& text)
 {
-    switch (text.Encoding) {
-    case ProfileEncoding::Utf16LE:
-        return std::string(Utf16LEMark) + textToUtf16LE(text.Text);
-    case ProfileEncoding::Utf8:
-        return std::string(Utf8Mark) + text.Text;
-    case ProfileEncoding::Windows1254:
-        break;
-    }
-    return text.Text;
+    std::string bytes(profileMark(text.Encoding));
+    if (text.Encoding == ProfileEncoding::Utf16LE)
+        return bytes + textToUtf16LE(text.Text);
+    return bytes + text.Text;
 }
 
 AnsiValue valueToAnsi(ProfileEncoding encoding, std::string_view text)

@@ -23,6 +23,11 @@ struct ProfileText {
 ProfileText decodeProfileFile(std::string bytes);
 std::string encodeProfileFile(const ProfileText& text);
 
+// The encoding the bytes' mark says, and the mark a file of that encoding starts with.
+// The text of a code-page or UTF-8 file is its bytes after the mark, as they are.
+ProfileEncoding profileEncodingOf(std::string_view bytes);
+std::string_view profileMark(ProfileEncoding encoding);
+
 // A value read from the file in the code page. A character the code page lacks, or bytes
 // that are not UTF-8, read as "?" each, and Problem says so for the operator.
 struct AnsiValue {

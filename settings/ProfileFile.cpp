@@ -89,25 +89,35 @@ std::optional<std::string> ProfileFile::merge(const std::optional<std::string>& 
     if (current && Pending.empty())
         return std::nullopt; // only the entries of a new file, and there is a file
     // The file's own encoding is kept: the pending values are in the code page and go
-    // into the file in whatever encoding its mark says.
-    ProfileText file;
-    if (current) {
+    // into the file in whatever encoding its mark says. Only UTF-16 needs its text
+    // apart from the bytes; any other file is edited over the bytes as read.
+    const ProfileEncoding encoding = current ? profileEncodingOf(*current) : ProfileEncoding::Windows1254;
+    std::string decoded;
+    std::string_view text;
+    if (encoding == ProfileEncoding::Utf16LE) {
         try {
-            file = decodeProfileFile(*current);
+            decoded = decodeProfileFile(*current).Text;
         }
         catch (const SettingsError& e) {
             throw unableToWrite(FileName, e.what());
         }
+        text = decoded;
     }
-    ProfileImage image(std::move(file.Text));
+    else if (current) {
+        text = std::string_view(*current).substr(profileMark(encoding).size());
+    }
+    ProfileImage image(text, ProfileImage::Borrowed{});
     if (!current) {
         for (const Entry& e : NewFileEntries)
-            image.write(e.section, e.key, valueFromAnsi(file.Encoding, e.value));
+            image.write(e.section, e.key, valueFromAnsi(encoding, e.value));
     }
     for (const Entry& e : Pending)
-        image.write(e.section, e.key, valueFromAnsi(file.Encoding, e.value));
-    file.Text = image.bytes();
-    return encodeProfileFile(file);
+        image.write(e.section, e.key, valueFromAnsi(encoding, e.value));
+    if (encoding == ProfileEncoding::Utf16LE)
+        return encodeProfileFile({encoding, image.bytes()});
+    std::string merged(profileMark(encoding));
+    image.appendTo(merged);
+    return merged;
 }
 
 // The first attempt writes and syncs the new content before it takes the lock, and

@@ -3,6 +3,8 @@
 #include "text/AsciiText.h"
 #include "settings/SettingsError.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view Crlf = "\r\n";
@@ -90,44 +92,100 @@ ProfileImage::Line ProfileImage::parseLine(std::string_view text, std::string_vi
     return line;
 }
 
-ProfileImage::ProfileImage(std::string bytes) : Original(std::move(bytes))
+ProfileImage::ProfileImage(std::string bytes) : Owned(std::move(bytes)), Text(Owned)
 {
-    const std::string_view all = Original;
-    LineEndFinder finder(all);
-    std::size_t pos = 0;
-    while (pos < all.size()) {
+    Sections.emplace_back();
+}
+
+ProfileImage::ProfileImage(std::string_view bytes, Borrowed) : Text(bytes)
+{
+    Sections.emplace_back();
+}
+
+namespace {
+
+// Only a line whose first character after the blanks is "[" can be a section header.
+bool mayBeHeader(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i < text.size() && text[i] == '[';
+}
+
+} // namespace
+
+// Divides the text from where the last call stopped up to and including the next
+// section header, which becomes the last section; false when the text ends first.
+bool ProfileImage::scanNextSection() const
+{
+    if (Scanned >= Text.size()) {
+        Sections.back().BodyEnd = std::min(Sections.back().BodyEnd, Text.size());
+        return false;
+    }
+    LineEndFinder finder(Text);
+    std::size_t pos = Scanned;
+    while (pos < Text.size()) {
         std::size_t end = finder.next(pos);
         std::size_t eolSize = 0;
-        if (end < all.size())
-            eolSize = (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n') ? 2 : 1;
-        Lines.push_back(parseLine(all.substr(pos, end - pos), all.substr(end, eolSize)));
+        if (end < Text.size())
+            eolSize = (Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n') ? 2 : 1;
+        std::string_view text = Text.substr(pos, end - pos);
+        if (mayBeHeader(text)) {
+            Line line = parseLine(text, Text.substr(end, eolSize));
+            if (line.kind == Line::Section) {
+                Sections.back().BodyEnd = pos;
+                Scanned = end + eolSize;
+                Sections.push_back({line, Scanned, std::string_view::npos, {}, false});
+                return true;
+            }
+        }
         pos = end + eolSize;
     }
+    Scanned = Text.size();
+    Sections.back().BodyEnd = Scanned;
+    return false;
 }
 
 std::optional<std::size_t> ProfileImage::findSection(std::string_view section) const
 {
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        if (Lines[i].kind == Line::Section && sameAsciiName(Lines[i].name, section))
+    for (std::size_t i = 1;; ++i) {
+        if (i == Sections.size() && !scanNextSection())
+            return std::nullopt;
+        if (sameAsciiName(Sections[i].Header.name, section))
             return i;
     }
-    return std::nullopt;
 }
 
-std::size_t ProfileImage::sectionEnd(std::size_t header) const
+// The section's lines, parsed the first time they are needed.
+std::vector<ProfileImage::Line>& ProfileImage::linesOf(std::size_t section) const
 {
-    std::size_t i = header + 1;
-    while (i < Lines.size() && Lines[i].kind != Line::Section)
-        ++i;
-    return i;
+    if (section + 1 == Sections.size())
+        scanNextSection(); // its end is the next header or the end of the text
+    Section& s = Sections[section];
+    if (s.Parsed)
+        return s.Lines;
+    const std::string_view body = Text.substr(s.BodyStart, s.BodyEnd - s.BodyStart);
+    LineEndFinder finder(body);
+    std::size_t pos = 0;
+    while (pos < body.size()) {
+        std::size_t end = finder.next(pos);
+        std::size_t eolSize = 0;
+        if (end < body.size())
+            eolSize = (body[end] == '\r' && end + 1 < body.size() && body[end + 1] == '\n') ? 2 : 1;
+        s.Lines.push_back(parseLine(body.substr(pos, end - pos), body.substr(end, eolSize)));
+        pos = end + eolSize;
+    }
+    s.Parsed = true;
+    return s.Lines;
 }
 
-std::optional<std::size_t> ProfileImage::findKey(std::size_t header, std::string_view key) const
+std::optional<std::size_t> ProfileImage::findKey(const std::vector<Line>& lines, std::string_view key)
 {
-    for (std::size_t i = header + 1; i < Lines.size(); ++i) {
-        if (Lines[i].kind == Line::Section)
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == Line::Section)
             break;
-        if (Lines[i].kind == Line::Entry && sameAsciiName(Lines[i].name, key))
+        if (lines[i].kind == Line::Entry && sameAsciiName(lines[i].name, key))
             return i;
     }
     return std::nullopt;
@@ -138,10 +196,11 @@ std::optional<std::string> ProfileImage::read(std::string_view section, std::str
     auto header = findSection(section);
     if (!header)
         return std::nullopt;
-    auto line = findKey(*header, key);
-    if (!line || !Lines[*line].hasValue)
+    const std::vector<Line>& lines = linesOf(*header);
+    auto line = findKey(lines, key);
+    if (!line || !lines[*line].hasValue)
         return std::nullopt;
-    std::string_view value = Lines[*line].value;
+    std::string_view value = lines[*line].value;
     if (hasMatchingQuotes(value))
         value = value.substr(1, value.size() - 2);
     return std::string(value);
@@ -149,15 +208,20 @@ std::optional<std::string> ProfileImage::read(std::string_view section, std::str
 
 std::string_view ProfileImage::remember(std::string text) { return Written.emplace_back(std::move(text)); }
 
-void ProfileImage::insertLine(std::size_t at, std::string text)
-{
-    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), parseLine(remember(std::move(text)), Crlf));
-}
-
+// Whatever is added after the text's last line needs that line ended first.
 void ProfileImage::endLastLine()
 {
-    if (!Lines.empty() && Lines.back().eol.empty())
-        Lines.back().eol = Crlf;
+    if (LastLineEnded || Text.empty() || Text.back() == '\n' || Text.back() == '\r')
+        return;
+    LastLineEnded = true;
+    while (scanNextSection()) {
+    }
+    const std::size_t last = Sections.size() - 1;
+    Section& s = Sections[last];
+    if (s.BodyStart < s.BodyEnd)
+        linesOf(last).back().eol = Crlf;
+    else
+        s.Header.eol = Crlf;
 }
 
 void ProfileImage::write(std::string_view section, std::string_view key, std::string_view value)
@@ -167,30 +231,46 @@ void ProfileImage::write(std::string_view section, std::string_view key, std::st
     endLastLine();
     auto header = findSection(section);
     if (!header) {
-        insertLine(Lines.size(), "[" + std::string(section) + "]");
-        insertLine(Lines.size(), std::string(key) + "=" + quoted);
+        Section added{parseLine(remember("[" + std::string(section) + "]"), Crlf), 0, 0, {}, true};
+        added.Lines.push_back(parseLine(remember(std::string(key) + "=" + quoted), Crlf));
+        Sections.push_back(std::move(added));
         return;
     }
-    if (auto line = findKey(*header, key)) {
-        std::string spelling(Lines[*line].name);
-        Lines[*line] = parseLine(remember(spelling + "=" + quoted), Crlf);
+    std::vector<Line>& lines = linesOf(*header);
+    if (auto line = findKey(lines, key)) {
+        std::string spelling(lines[*line].name);
+        lines[*line] = parseLine(remember(spelling + "=" + quoted), Crlf);
         return;
     }
-    std::size_t after = *header;
-    for (std::size_t i = *header + 1, end = sectionEnd(*header); i < end; ++i) {
-        if (Lines[i].kind == Line::Entry)
-            after = i;
+    std::size_t after = 0; // after the section's last entry, or right after its header
+    for (std::size_t i = 0; i < lines.size() && lines[i].kind != Line::Section; ++i) {
+        if (lines[i].kind == Line::Entry)
+            after = i + 1;
     }
-    insertLine(after + 1, std::string(key) + "=" + quoted);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after),
+                 parseLine(remember(std::string(key) + "=" + quoted), Crlf));
+}
+
+void ProfileImage::appendTo(std::string& out) const
+{
+    out.reserve(out.size() + Text.size() + 64 * Written.size());
+    for (const Section& s : Sections) {
+        out.append(s.Header.text);
+        out.append(s.Header.eol);
+        if (!s.Parsed) {
+            out.append(Text.substr(s.BodyStart, s.BodyEnd - s.BodyStart));
+            continue;
+        }
+        for (const Line& line : s.Lines) {
+            out.append(line.text);
+            out.append(line.eol);
+        }
+    }
 }
 
 std::string ProfileImage::bytes() const
 {
     std::string out;
-    out.reserve(Original.size() + 64 * Written.size());
-    for (const Line& line : Lines) {
-        out.append(line.text);
-        out.append(line.eol);
-    }
+    appendTo(out);
     return out;
 }

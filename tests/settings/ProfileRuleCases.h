@@ -132,6 +132,19 @@ inline std::vector<Edit> edits()
          "[S] ; main\r\nA=1\r\n[a]b]\r\nC=1\r\n",
          {{"S", "A", "2"}, {"a]b", "C", "4"}},
          "[S] ; main\r\nA=2\r\n[a]b]\r\nC=4\r\n"},
+        {"later_sections_written_first",
+         "[S]\rA=1\r[T]\rB=1\r[U]\nX=1\n",
+         {{"T", "B", "2"}, {"S", "C", "3"}, {"U", "Y", "4"}},
+         "[S]\rA=1\rC=3\r\n[T]\rB=2\r\n[U]\nX=1\nY=4\r\n"},
+        // Any write ends the file's last line, even in a section it does not touch.
+        {"last_line_ended_in_a_section_not_written",
+         "[S]\r\nA=1\r\n[U]\r\nX=1",
+         {{"S", "A", "2"}},
+         "[S]\r\nA=2\r\n[U]\r\nX=1\r\n"},
+        {"last_header_ended_when_another_section_is_written",
+         "[S]\r\nA=1\r\n[U]",
+         {{"S", "A", "2"}},
+         "[S]\r\nA=2\r\n[U]\r\n"},
     };
 }
 
