@@ -1,10 +1,10 @@
 // Fuzzes the reading of a Paradox user table with arbitrary file bytes.
 //
-// A file is either read whole or refused with a DatabaseError; never a crash, a
+// A file is either read whole or refused with a ConversionError; never a crash, a
 // hang or a read outside the record. What is read must hold exactly as many rows
 // as the header counts, each with a value per field, text in valid UTF-8.
 
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 #include "paradox/ParadoxTable.h"
 
 #include <cstdint>
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     fail("text that is not UTF-8");
         }
     }
-    catch (const DatabaseError&) {
+    catch (const ConversionError&) {
     }
     return 0;
 }

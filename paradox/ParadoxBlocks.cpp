@@ -1,6 +1,6 @@
 #include "paradox/ParadoxBlocks.h"
 
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +13,7 @@ constexpr std::size_t BlockHeaderBytes = 6; // next block, previous block, offse
 
 [[noreturn]] void damaged(const std::string& shown, const std::string& why)
 {
-    throw DatabaseError(shown + " eksik ya da bozuk: " + why + ".");
+    throw ConversionError(shown + " eksik ya da bozuk: " + why + ".");
 }
 
 struct BlockHead {

@@ -2,7 +2,7 @@
 
 #include "text/AsciiText.h"
 #include "text/CodePages.h"
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 #include "paradox/ParadoxBlocks.h"
 #include "paradox/PxDocument.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& text) { throw DatabaseError(text); }
+[[noreturn]] void refuse(const std::string& text) { throw ConversionError(text); }
 
 std::string knownCodePageList()
 {
@@ -238,7 +238,7 @@ bool isParadoxTable(const std::string& path)
         PxDocument doc(path, path);
         return true;
     }
-    catch (const DatabaseError&) {
+    catch (const ConversionError&) {
         return false;
     }
 }

@@ -42,7 +42,7 @@ struct ParadoxTable {
 bool isParadoxTable(const std::string& path);
 
 // Reads every record that is not deleted. `shownName` is how messages name the
-// file. Refuses, with a DatabaseError the operator can act on, a file that is no
+// file. Refuses, with a ConversionError the operator can act on, a file that is no
 // Paradox table, a password-protected one, one in a code page not in CodePages,
 // one with memo or BLOb fields, and a truncated or damaged one: either every
 // record is read or none is returned.

@@ -1,6 +1,6 @@
 #include "paradox/PxDocument.h"
 
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 
 #include <cmath>
 #include <cstdio>
@@ -54,8 +54,8 @@ void PxDocument::onError(pxdoc_t*, int level, const char* message, void* self)
 
 void PxDocument::fail(const std::string& what) const
 {
-    throw DatabaseError(Shown +
-                        " okunamadı: " + (what.empty() ? "Paradox kitaplığı nedenini bildirmedi" : what));
+    throw ConversionError(Shown +
+                          " okunamadı: " + (what.empty() ? "Paradox kitaplığı nedenini bildirmedi" : what));
 }
 
 const pxfield_t* PxDocument::field(int index) const

@@ -11,7 +11,7 @@
 // are collected instead of printed, so a failure can tell the operator why.
 class PxDocument {
 public:
-    // Throws DatabaseError "<shownName> okunamadı: <pxlib's reason>".
+    // Throws ConversionError "<shownName> okunamadı: <pxlib's reason>".
     PxDocument(const std::string& path, std::string shownName);
     ~PxDocument();
     PxDocument(const PxDocument&) = delete;

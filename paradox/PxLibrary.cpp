@@ -1,6 +1,6 @@
 #include "paradox/PxLibrary.h"
 
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 
 #include <dlfcn.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void refuse(const char* file, const std::string& reason)
 {
-    throw DatabaseError(std::string("Paradox kitaplığı (") + file + ") yüklenemedi: " + reason);
+    throw ConversionError(std::string("Paradox kitaplığı (") + file + ") yüklenemedi: " + reason);
 }
 
 template <class Function>

@@ -25,7 +25,7 @@ struct PxLibrary {
     decltype(&::PX_get_data_double) GetDataDouble;
 };
 
-// pxlib, loaded on the first call and kept. Throws DatabaseError naming the library
+// pxlib, loaded on the first call and kept. Throws ConversionError naming the library
 // and the loader's reason when it is missing or lacks a function; the next call tries again.
 const PxLibrary& pxLibrary();
 // Loads the library file `file` (a name the system's loader searches for, or a path).

@@ -1,7 +1,8 @@
 #include "paradox/UserTableConversion.h"
 
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 #include "platform/FileSwap.h"
+#include "userdb/DatabaseError.h"
 #include "paradox/ParadoxTable.h"
 #include "paradox/UserTableFile.h"
 #include "paradox/UserTablePlan.h"
@@ -42,8 +43,10 @@ std::string keptNameFor(const std::string& path) { return FileSwap::firstFreeNam
 
 std::string convertedUsersText(std::size_t users) { return std::to_string(users) + " kullanıcı aktarıldı."; }
 
-ConversionResult convertUserTable(const std::string& path,
-                                  const std::function<void(ConversionStep)>& afterStep)
+namespace {
+
+ConversionResult convert(const std::string& path, const std::string& componentName,
+                         const std::function<void(ConversionStep)>& afterStep)
 {
     auto step = [&](ConversionStep s) {
         if (afterStep)
@@ -52,9 +55,9 @@ ConversionResult convertUserTable(const std::string& path,
     const std::string& shown = path;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-        throw DatabaseError(shown + " bulunamadı.");
+        throw ConversionError(shown + " bulunamadı.");
     if (FileSwap::isSymbolicLink(path))
-        throw DatabaseError(shown + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
+        throw ConversionError(shown + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
     FileSwap::FileStamp before = FileSwap::stampOf(path);
     ParadoxTable table = readParadoxTable(path, shown);
     UserTablePlan plan = planUserTable(table, shown);
@@ -64,14 +67,14 @@ ConversionResult convertUserTable(const std::string& path,
     step(ConversionStep::TableWritten);
     FileSwap::syncFile(temp.path());
     step(ConversionStep::TableSynced);
-    verifyUserTable(temp.path(), plan, table.Rows, shown);
+    verifyUserTable(temp.path(), plan, table.Rows, shown, componentName);
     step(ConversionStep::TableVerified);
     FileSwap::copyOwnerAndMode(path, temp.path());
     step(ConversionStep::OwnerAndModeKept);
 
     // The transfer program may have written to the table while it was read.
     if (FileSwap::stampOf(path) != before)
-        throw DatabaseError(shown + " okunurken değişti; aktarım programı kapalıyken yeniden deneyin.");
+        throw ConversionError(shown + " okunurken değişti; aktarım programı kapalıyken yeniden deneyin.");
 
     SwapUndo undo(path);
     undo.KeptAs = FileSwap::linkUnderFreeName(path, keptBase(path));
@@ -86,4 +89,19 @@ ConversionResult convertUserTable(const std::string& path,
     step(ConversionStep::NewTableSynced);
     undo.Done = true;
     return {table.Rows.size(), undo.KeptAs};
+}
+
+} // namespace
+
+ConversionResult convertUserTable(const std::string& path, const std::string& componentName,
+                                  const std::function<void(ConversionStep)>& afterStep)
+{
+    try {
+        return convert(path, componentName, afterStep);
+    }
+    catch (const DatabaseError& e) {
+        // Writing the new table and the swap refuse in the user table's words; the caller
+        // hears of one kind of failure.
+        throw ConversionError(e.what());
+    }
 }

@@ -26,9 +26,11 @@ struct ConversionResult {
 // Converts the Paradox user table at `path` into the SQLite user table in its
 // place and keeps the original as "<path>.paradox" (or ".paradox.1", ...). Family
 // files such as user.PX are left alone. On any failure the file at `path` is as
-// it was and DatabaseError says why. `afterStep`, for tests, is called after each
-// step; an exception from it fails the conversion like any other.
-ConversionResult convertUserTable(const std::string& path,
+// it was and ConversionError says why. `componentName` is the window's name of
+// the user table, which the new table's check names when the table would not
+// open there. `afterStep`, for tests, is called after each step; an exception
+// from it fails the conversion like any other.
+ConversionResult convertUserTable(const std::string& path, const std::string& componentName,
                                   const std::function<void(ConversionStep)>& afterStep = {});
 
 // The name the original would be kept as if the table at `path` were converted now.

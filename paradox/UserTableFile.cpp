@@ -1,5 +1,6 @@
 #include "paradox/UserTableFile.h"
 
+#include "paradox/ConversionError.h"
 #include "userdb/DatabaseError.h"
 #include "userdb/Sqlite.h"
 #include "userdb/TableSchema.h"
@@ -126,14 +127,15 @@ void writeUserTable(const std::string& path, const UserTablePlan& plan,
 }
 
 void verifyUserTable(const std::string& path, const UserTablePlan& plan,
-                     const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shown)
+                     const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shown,
+                     const std::string& componentName)
 {
     auto differs = [&](const std::string& where) {
-        throw DatabaseError(shown + " aktarılamadı: yeni tablo geri okunduğunda " + where +
-                            " yazılandan farklı çıktı.");
+        throw ConversionError(shown + " aktarılamadı: yeni tablo geri okunduğunda " + where +
+                              " yazılandan farklı çıktı.");
     };
     sqlite::Connection db(path, SQLITE_OPEN_READONLY);
-    readTableSchema(db, plan.Table, "TableUser", UserTableFields);
+    readTableSchema(db, plan.Table, componentName, UserTableFields);
     ValueStatement select(db, "SELECT " + columnList(plan) + " FROM " + sqlite::quoteName(plan.Table) +
                                   " ORDER BY rowid");
     std::size_t r = 0;

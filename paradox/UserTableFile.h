@@ -13,6 +13,8 @@ void writeUserTable(const std::string& path, const UserTablePlan& plan,
 
 // Reads the file back through a connection of its own and compares it row by
 // row and value by value with `rows`; also checks the dataset would accept its
-// schema. Throws DatabaseError naming the first record that differs.
+// schema, naming the dataset as `componentName` if not. Throws ConversionError
+// naming the first record that differs.
 void verifyUserTable(const std::string& path, const UserTablePlan& plan,
-                     const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shownName);
+                     const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shownName,
+                     const std::string& componentName);

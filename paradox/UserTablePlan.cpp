@@ -1,6 +1,6 @@
 #include "paradox/UserTablePlan.h"
 
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 #include "userdb/Sqlite.h"
 #include "userdb/UserFields.h"
 #include "UserTableSql.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& text) { throw DatabaseError(text); }
+[[noreturn]] void refuse(const std::string& text) { throw ConversionError(text); }
 
 const std::string& keyName() { return UserTableFields.front(); }
 
@@ -20,7 +20,7 @@ std::string tableNameIn(const std::string& sql)
     std::smatch m;
     static const std::regex create(R"re(CREATE\s+TABLE\s+"?([A-Za-z_][A-Za-z0-9_]*)"?)re", std::regex::icase);
     if (!std::regex_search(sql, m, create))
-        throw DatabaseError("user.sql: CREATE TABLE not found");
+        throw ConversionError("user.sql: CREATE TABLE not found");
     return m[1];
 }
 
@@ -39,7 +39,7 @@ std::string withExtraColumns(std::string sql, const std::string& columns)
 {
     std::size_t close = sql.rfind(')');
     if (close == std::string::npos)
-        throw DatabaseError("user.sql: no column list");
+        throw ConversionError("user.sql: no column list");
     return sql.insert(close, columns);
 }
 

@@ -1,6 +1,7 @@
 #include "app/program/CommandLine.h"
 
-#include "userdb/DatabaseError.h"
+#include "app/program/UserTableOffer.h"
+#include "paradox/ConversionError.h"
 #include "paradox/UserTableConversion.h"
 
 #include <array>
@@ -119,12 +120,12 @@ int misused(const std::string& problem, std::ostream& err)
 int convert(const char* file, std::ostream& out, std::ostream& err)
 {
     try {
-        ConversionResult result = convertUserTable(file);
+        ConversionResult result = convertUserTable(file, UserTableComponentName);
         out << result.Users << " kullanıcı aktarıldı; eski dosya " << result.KeptAs << " adıyla saklandı."
             << std::endl;
         return 0;
     }
-    catch (const DatabaseError& e) {
+    catch (const ConversionError& e) {
         err << "VelnorSet: " << e.what() << std::endl;
         return Refused;
     }

@@ -15,7 +15,7 @@ bool offerUserTableConversion(const std::string& tableFile)
                                        "Eski dosya %1 adıyla saklanır.")
                             .arg(keptAs)))
         return false;
-    ConversionResult result = convertUserTable(tableFile);
+    ConversionResult result = convertUserTable(tableFile, UserTableComponentName);
     Boxes::inform(QString::fromStdString(convertedUsersText(result.Users)) +
                   QStringLiteral(" Eski dosya %1 adıyla saklandı.").arg(QString::fromStdString(result.KeptAs)));
     return true;

@@ -153,7 +153,7 @@ int main(int argc, char** argv)
         fs::path target = dir / "user.db";
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
         convert.push_back(measure([&] {
-            if (convertUserTable(target.string()).Users != static_cast<std::size_t>(users))
+            if (convertUserTable(target.string(), "TableUser").Users != static_cast<std::size_t>(users))
                 std::exit(1);
         }));
         fs::remove(target);

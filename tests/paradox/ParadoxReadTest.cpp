@@ -1,6 +1,5 @@
 // Reading an existing site's Paradox user table: which files count as one, and
 // how its records and text come out.
-#include "userdb/DatabaseError.h"
 #include "tests/common/ParadoxFixture.h"
 #include "paradox/ParadoxTable.h"
 #include "tests/common/TempWorkDir.h"

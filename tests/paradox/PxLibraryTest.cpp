@@ -1,7 +1,7 @@
 // pxlib is loaded only when an old table is read; a site without it is told why the
 // table could not be read instead of the program failing to start.
 #include "paradox/PxLibrary.h"
-#include "userdb/DatabaseError.h"
+#include "paradox/ConversionError.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST_P(PxLibraryRefusal, NamesTheLibraryAndTheReason)
         loadPxLibrary(c.File);
         FAIL() << "loaded " << c.File;
     }
-    catch (const DatabaseError& e) {
+    catch (const ConversionError& e) {
         std::string message = e.what();
         EXPECT_EQ(message.rfind(std::string("Paradox kitaplığı (") + c.File + ") yüklenemedi: ", 0), 0u)
             << message;

@@ -2,6 +2,7 @@
 // new table holds, what is refused, and that the directory stays whole when the
 // conversion stops at any point.
 #include "paradox/UserTableConversion.h"
+#include "paradox/ConversionError.h"
 #include "userdb/DatabaseError.h"
 #include "userdb/Dataset.h"
 #include "tests/common/ParadoxFixture.h"
@@ -42,7 +43,7 @@ std::string errorOf(const std::function<void()>& action)
     try {
         action();
     }
-    catch (const DatabaseError& e) {
+    catch (const ConversionError& e) {
         return e.what();
     }
     return "";
@@ -66,7 +67,7 @@ TEST_F(Conversion, UsersArriveFieldByFieldAndTheOriginalIsKept)
     std::string original = fileBytes("user.db");
     std::ofstream("user.PX") << "primary index";
 
-    ConversionResult result = convertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db", "TableUser");
 
     EXPECT_EQ(result.Users, 3u);
     EXPECT_EQ(result.KeptAs, "user.db.paradox");
@@ -82,7 +83,7 @@ TEST_F(Conversion, UsersArriveFieldByFieldAndTheOriginalIsKept)
 TEST_F(Conversion, TheDatasetOpensTheNewTableWithTheShippedFieldRules)
 {
     writeParadoxTable("user.db", threeUsers());
-    convertUserTable("user.db");
+    convertUserTable("user.db", "TableUser");
 
     Dataset table("TableUser", "user.db");
     table.Open();
@@ -102,7 +103,7 @@ TEST_F(Conversion, LargerParadoxFieldsWidenTheNewFieldsSoNoValueIsCut)
         "user.db",
         {userFields(50, 90, 40), {{longKey, longPassword, longMessage}, {std::string("S")}}, 1254});
 
-    convertUserTable("user.db");
+    convertUserTable("user.db", "TableUser");
 
     Dataset table("TableUser", "user.db");
     table.Open();
@@ -119,7 +120,7 @@ TEST_F(Conversion, FieldsAreFoundByNameInAnyLetterCaseAndOrder)
         {"MesajSifresi", 0x01, 10}, {"ediKodu", 0x01, 10}, {"EdiSifresi", 0x01, 10}};
     writeParadoxTable("user.db", {fields, {{std::string("m"), std::string("K"), std::string("p")}}, 1254});
 
-    convertUserTable("user.db");
+    convertUserTable("user.db", "TableUser");
 
     EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"K", "p", "m"}}));
 }
@@ -129,7 +130,7 @@ TEST_F(Conversion, EmptyOptionalFieldsBecomeEmptyText)
     writeParadoxTable("user.db",
                       {userFields(), {{std::string("A")}, {std::string("B"), {}, std::string("m")}}});
 
-    convertUserTable("user.db");
+    convertUserTable("user.db", "TableUser");
 
     EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"A", "", ""}, {"B", "", "m"}}));
     EXPECT_EQ(stored("EDISIFRESI", "A"), "text:''");
@@ -142,7 +143,7 @@ TEST_F(Conversion, DeletedRecordsAreNotConverted)
         layout.Rows.push_back({std::string(code), std::string("p") + code, std::string("m")});
     writeParadoxTable("user.db", layout);
 
-    ConversionResult result = convertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db", "TableUser");
 
     EXPECT_EQ(result.Users, 2u);
     EXPECT_EQ(storedUsers("user.db"), (std::vector<UserRow>{{"K1", "pK1", "m"}, {"K3", "pK3", "m"}}));
@@ -164,7 +165,7 @@ TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
                                    {std::string("B"), {}, std::string("p"), std::string("m")}},
                                   1254});
 
-    convertUserTable("user.db");
+    convertUserTable("user.db", "TableUser");
 
     EXPECT_EQ(queryText("user.db", "SELECT group_concat(name, ',') FROM pragma_table_info('user')"),
               "EDIKODU,EDISIFRESI,MESAJSIFRESI,ADI,SAYAC,KAYITTARIHI,ORAN,AKTIF");
@@ -300,7 +301,7 @@ TEST_P(RefusedConversion, SaysWhyAndLeavesTheDirectoryAsItWas)
     GetParam().Make();
     std::string original = fileBytes("user.db");
 
-    EXPECT_EQ(errorOf([] { convertUserTable("user.db"); }), GetParam().Message);
+    EXPECT_EQ(errorOf([] { convertUserTable("user.db", "TableUser"); }), GetParam().Message);
 
     EXPECT_EQ(fileBytes("user.db"), original);
     EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
@@ -316,7 +317,7 @@ TEST_F(Conversion, ATakenBackupNameIsNeverReplaced)
     std::ofstream("user.db.paradox") << "an earlier conversion's original";
     std::ofstream("user.db.paradox.1") << "another one";
 
-    ConversionResult result = convertUserTable("user.db");
+    ConversionResult result = convertUserTable("user.db", "TableUser");
 
     EXPECT_EQ(result.KeptAs, "user.db.paradox.2");
     EXPECT_EQ(fileBytes("user.db.paradox.2"), original);
@@ -334,7 +335,7 @@ TEST_F(Conversion, TheNewTableKeepsTheOriginalsModeAndOwner)
         ASSERT_EQ(::chown("user.db", 4321, 8765), 0);
     }
 
-    convertUserTable("user.db");
+    convertUserTable("user.db", "TableUser");
 
     struct stat st {};
     ASSERT_EQ(::stat("user.db", &st), 0);
@@ -361,7 +362,7 @@ TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
         constexpr uid_t nobody = 65534;
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
             ::_exit(2);
-        std::string error = errorOf([] { convertUserTable("user.db"); });
+        std::string error = errorOf([] { convertUserTable("user.db", "TableUser"); });
         ::_exit(::write(message[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 3);
     }
     ::close(message[1]);
@@ -384,7 +385,7 @@ TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
     writeParadoxTable("real.db", threeUsers());
     fs::create_symlink("real.db", "user.db");
 
-    EXPECT_EQ(errorOf([] { convertUserTable("user.db"); }),
+    EXPECT_EQ(errorOf([] { convertUserTable("user.db", "TableUser"); }),
               "user.db bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
     EXPECT_TRUE(fs::is_symlink("user.db"));
     EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"real.db", "user.db"}));
@@ -414,7 +415,7 @@ protected:
 TEST_P(StoppedConversion, AFailureAfterAStepLeavesTheOriginalAloneInPlace)
 {
     std::string error = errorOf([this] {
-        convertUserTable("user.db", [this](ConversionStep s) {
+        convertUserTable("user.db", "TableUser", [this](ConversionStep s) {
             if (s == GetParam())
                 throw DatabaseError("disk gone");
         });
@@ -430,7 +431,7 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        convertUserTable("user.db", [](ConversionStep s) {
+        convertUserTable("user.db", "TableUser", [](ConversionStep s) {
             if (s == GetParam())
                 ::_exit(0);
         });
