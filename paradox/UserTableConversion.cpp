@@ -1,6 +1,7 @@
 #include "paradox/UserTableConversion.h"
 
 #include "paradox/ConversionError.h"
+#include "platform/FileError.h"
 #include "platform/FileSwap.h"
 #include "userdb/DatabaseError.h"
 #include "paradox/ParadoxTable.h"
@@ -99,9 +100,12 @@ ConversionResult convertUserTable(const std::string& path, const std::string& co
     try {
         return convert(path, componentName, afterStep);
     }
+    // Writing the new table and the swap refuse in their own layers' words; the caller
+    // hears of one kind of failure.
     catch (const DatabaseError& e) {
-        // Writing the new table and the swap refuse in the user table's words; the caller
-        // hears of one kind of failure.
+        throw ConversionError(e.what());
+    }
+    catch (const FileError& e) {
         throw ConversionError(e.what());
     }
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 // The file operations that put a converted table in the place of the original
-// without a moment in which neither is there. Failures throw DatabaseError with
-// the system's reason.
+// without a moment in which neither is there. Failures throw FileError with the
+// system's reason.
 namespace FileSwap {
 
 // A new empty file in the directory of `target`, removed again unless released.

@@ -1,6 +1,6 @@
 #include "platform/FileSwap.h"
 
-#include "userdb/DatabaseError.h"
+#include "platform/FileError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +18,7 @@ std::string numberedName(const std::string& base, int n) { return n == 0 ? base 
 
 [[noreturn]] void fail(const std::string& what, int error)
 {
-    throw DatabaseError(what + ": " + std::strerror(error));
+    throw FileError(what + ": " + std::strerror(error));
 }
 
 std::string directoryOf(const std::string& path)
@@ -92,8 +92,8 @@ void copyOwnerAndMode(const std::string& model, const std::string& file)
         ::chown(file.c_str(), want.st_uid, want.st_gid) != 0) {
         if (errno != EPERM)
             fail(model + " dosyasının sahibi yeni tabloya verilemedi", errno);
-        throw DatabaseError(model + " başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi "
-                                    "dosyanın sahibi ya da yönetici yapmalı.");
+        throw FileError(model + " başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi "
+                                "dosyanın sahibi ya da yönetici yapmalı.");
     }
     if (::chmod(file.c_str(), want.st_mode & 07777) != 0)
         fail(model + " dosyasının izinleri yeni tabloya verilemedi", errno);

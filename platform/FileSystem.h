@@ -68,8 +68,8 @@ void removeStrayTemporaryFiles(const std::string& path);
 class ReplacementFile {
 public:
     // A read-only file, anything but a regular file or an unwritable directory is
-    // refused; every refusal or failure throws SettingsError "Unable to write to
-    // <path>: <reason>".
+    // refused; every refusal or failure throws FileError with the reason, in the
+    // operator's words.
     ReplacementFile(const std::string& path, std::string_view bytes);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
@@ -79,7 +79,7 @@ public:
     // either the old file or the new one, whole: a crash or a full disk never leaves it
     // torn. Only while the file still holds expected (no value: there is no file),
     // checked right before the switch; returns false, leaving the file as it is, when
-    // it changed. Throws SettingsError "Unable to write to <path>: <reason>" when it fails.
+    // it changed. Throws FileError with the reason when it fails.
     bool replaceIfUnchanged(const std::optional<std::string>& expected);
 
 private:

@@ -1,6 +1,6 @@
 #include "platform/FileSystem.h"
 
-#include "settings/SettingsError.h"
+#include "platform/FileError.h"
 #include "platform/TrustedPath.h"
 
 #include <algorithm>
@@ -241,15 +241,15 @@ FileRead readWholeFile(const std::string& path)
 namespace {
 
 // Refuses to replace what the operator did not mean to be replaced.
-void checkReplaceable(const std::string& path, const std::string& target, const struct stat& st)
+void checkReplaceable(const std::string& target, const struct stat& st)
 {
     if (!S_ISREG(st.st_mode))
-        throw unableToWrite(path, notARegularFile(st.st_mode));
+        throw FileError(notARegularFile(st.st_mode));
     // No write bit binds even root, as the read-only attribute binds an administrator.
     if ((st.st_mode & 0222) == 0)
-        throw unableToWrite(path, "The file is read-only");
+        throw FileError("The file is read-only");
     if (::access(target.c_str(), W_OK) != 0)
-        throw unableToWrite(path, errorText(errno));
+        throw FileError(errorText(errno));
 }
 
 // 0 or the error that kept the bytes from reaching the disk in full.
@@ -321,26 +321,24 @@ Move moveIntoPlace(const std::string& temp, const std::string& target, bool repl
 
 // The temporary file and what is needed to put it in place of the file.
 struct ReplacementFile::Parts {
-    std::string Path;   // as given, for messages
-    std::string Target; // the file a symbolic link points to, or Path
+    std::string Target; // the file a symbolic link points to, or the path
     std::string Dir;
     std::unique_ptr<TempFile> Temp;
 };
 
 ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
 {
-    Impl->Path = path;
     std::string refusal;
     Impl->Target = followedLinks(path, refusal);
     if (!refusal.empty())
-        throw unableToWrite(path, refusal);
+        throw FileError(refusal);
     const std::string& target = Impl->Target;
     struct stat st {};
     bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
-        throw unableToWrite(path, errorText(errno));
+        throw FileError(errorText(errno));
     if (exists)
-        checkReplaceable(path, target, st);
+        checkReplaceable(target, st);
     Impl->Dir = directoryOf(target);
     const std::string& dir = Impl->Dir;
     std::size_t slash = target.rfind('/');
@@ -348,10 +346,9 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     Impl->Temp = std::make_unique<TempFile>(dir, base);
     TempFile& temp = *Impl->Temp;
     if (!temp.valid())
-        throw unableToWrite(path,
-                            "Cannot create a file in the folder " + dir + ": " + errorText(temp.error()));
+        throw FileError("Cannot create a file in the folder " + dir + ": " + errorText(temp.error()));
     if (int error = fillTemp(temp, bytes, exists ? &st : nullptr))
-        throw unableToWrite(path, errorText(error));
+        throw FileError(errorText(error));
 }
 
 ReplacementFile::~ReplacementFile() = default;
@@ -366,7 +363,7 @@ bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expec
     case Move::TargetAppeared:
         return false;
     case Move::Failed:
-        throw unableToWrite(Impl->Path, errorText(errno));
+        throw FileError(errorText(errno));
     }
     Impl->Temp->commit();
     Impl->Temp->close(); // synced before the rename: a late error changes nothing now

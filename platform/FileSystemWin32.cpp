@@ -1,6 +1,6 @@
 #include "platform/FileSystem.h"
 
-#include "settings/SettingsError.h"
+#include "platform/FileError.h"
 
 #include <windows.h>
 
@@ -227,17 +227,17 @@ DWORD fillTemp(TempFile& temp, std::string_view bytes)
 }
 
 // Refuses to replace what the operator did not mean to be replaced.
-void checkReplaceable(const std::string& path, const std::wstring& target, DWORD attributes)
+void checkReplaceable(const std::wstring& target, DWORD attributes)
 {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw unableToWrite(path, IsADirectory);
+        throw FileError(IsADirectory);
     if (attributes & FILE_ATTRIBUTE_DEVICE)
-        throw unableToWrite(path, IsADevice);
+        throw FileError(IsADevice);
     // The read-only attribute binds even an administrator, as a missing write bit binds root.
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        throw unableToWrite(path, "The file is read-only");
+        throw FileError("The file is read-only");
     if (DWORD error = replaceableError(target))
-        throw unableToWrite(path, errorText(error));
+        throw FileError(errorText(error));
 }
 
 } // namespace
@@ -312,25 +312,25 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     Impl->Path = path;
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
-        throw unableToWrite(path, errorText(ERROR_INVALID_NAME));
+        throw FileError(errorText(ERROR_INVALID_NAME));
     Impl->Target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
     const std::wstring& target = Impl->Target;
     Impl->Attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = Impl->Attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw unableToWrite(path, errorText(::GetLastError()));
+        throw FileError(errorText(::GetLastError()));
     if (exists)
-        checkReplaceable(path, target, Impl->Attributes);
+        checkReplaceable(target, Impl->Attributes);
 
     const std::size_t base = baseStart(target);
     const std::wstring dir = target.substr(0, base);
     Impl->Temp = std::make_unique<TempFile>(dir, target.substr(base));
     TempFile& temp = *Impl->Temp;
     if (!temp.valid())
-        throw unableToWrite(path, "Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) +
-                                      ": " + errorText(temp.error()));
+        throw FileError("Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) + ": " +
+                        errorText(temp.error()));
     if (DWORD error = fillTemp(temp, bytes))
-        throw unableToWrite(path, errorText(error));
+        throw FileError(errorText(error));
 }
 
 ReplacementFile::~ReplacementFile() = default;
@@ -342,19 +342,19 @@ bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expec
         return false;
     TempFile& temp = *Impl->Temp;
     if (!temp.close()) // the move needs it closed
-        throw unableToWrite(Impl->Path, errorText(::GetLastError()));
+        throw FileError(errorText(::GetLastError()));
     if (expected) {
         if (Impl->Attributes != INVALID_FILE_ATTRIBUTES)
             copyAttributes(Impl->Attributes, temp.path());
         if (DWORD error = moveIntoPlace(temp.path(), Impl->Target, true))
-            throw unableToWrite(Impl->Path, errorText(error));
+            throw FileError(errorText(error));
     }
     // No file was there: only as long as none appeared, which a replacing move would hide.
     else if (!::MoveFileExW(temp.path().c_str(), Impl->Target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         DWORD error = ::GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return false;
-        throw unableToWrite(Impl->Path, errorText(error));
+        throw FileError(errorText(error));
     }
     temp.commit();
     return true;

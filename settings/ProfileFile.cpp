@@ -1,5 +1,6 @@
 #include "settings/ProfileFile.h"
 
+#include "platform/FileError.h"
 #include "settings/SettingsError.h"
 
 ProfileFile::ProfileFile(std::string fileName) : FileName(std::move(fileName)) {}
@@ -133,12 +134,17 @@ bool ProfileFile::flushOnce(bool firstAttempt)
     const std::optional<std::string> merged = merge(current);
     if (!merged)
         return true;
-    ReplacementFile replacement(FileName, *merged);
-    if (firstAttempt) {
-        lock(held);
-        removeStrayTemporaryFiles(FileName);
+    try {
+        ReplacementFile replacement(FileName, *merged);
+        if (firstAttempt) {
+            lock(held);
+            removeStrayTemporaryFiles(FileName);
+        }
+        return replacement.replaceIfUnchanged(current);
     }
-    return replacement.replaceIfUnchanged(current);
+    catch (const FileError& e) {
+        throw unableToWrite(FileName, e.what());
+    }
 }
 
 void ProfileFile::flush()
