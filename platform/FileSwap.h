@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The file operations that put a converted table in the place of the original
@@ -16,12 +17,12 @@ public:
     SiblingTempFile(const SiblingTempFile&) = delete;
     SiblingTempFile& operator=(const SiblingTempFile&) = delete;
 
-    const std::string& path() const { return Name; }
-    void release() { Released = true; }
+    const std::string& path() const;
+    void release();
 
 private:
-    std::string Name;
-    bool Released = false;
+    struct Parts; // the platform's temporary file
+    std::unique_ptr<Parts> Impl;
 };
 
 // What tells whether a file was changed or replaced since it was looked at.

@@ -1,6 +1,7 @@
 #include "platform/FileSwap.h"
 
 #include "platform/FileError.h"
+#include "platform/PosixFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,41 +22,26 @@ std::string numberedName(const std::string& base, int n) { return n == 0 ? base 
     throw FileError(what + ": " + std::strerror(error));
 }
 
-std::string directoryOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void syncPath(const std::string& path, int flags, const std::string& what)
-{
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        fail(what, errno);
-    int rc = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    if (rc != 0)
-        fail(what, error);
-}
-
 } // namespace
 
-SiblingTempFile::SiblingTempFile(const std::string& target) : Name(target + ".converting-XXXXXX")
+struct SiblingTempFile::Parts {
+    explicit Parts(std::string pattern) : File(std::move(pattern)) {}
+    posix::TempFile File;
+};
+
+SiblingTempFile::SiblingTempFile(const std::string& target)
+    : Impl(std::make_unique<Parts>(target + ".converting-XXXXXX"))
 {
-    int fd = ::mkstemp(Name.data());
-    if (fd < 0)
-        fail(directoryOf(target) + " dizininde geçici dosya açılamadı", errno);
-    ::close(fd);
+    if (!Impl->File.valid())
+        fail(posix::directoryOf(target) + " dizininde geçici dosya açılamadı", Impl->File.error());
+    Impl->File.close();
 }
 
-SiblingTempFile::~SiblingTempFile()
-{
-    if (!Released)
-        ::unlink(Name.c_str());
-}
+SiblingTempFile::~SiblingTempFile() = default;
+
+const std::string& SiblingTempFile::path() const { return Impl->File.path(); }
+
+void SiblingTempFile::release() { Impl->File.release(); }
 
 FileStamp stampOf(const std::string& path)
 {
@@ -72,12 +58,17 @@ bool isSymbolicLink(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-void syncFile(const std::string& path) { syncPath(path, O_RDONLY, path + " diske yazılamadı"); }
+void syncFile(const std::string& path)
+{
+    if (int error = posix::syncFile(path))
+        fail(path + " diske yazılamadı", error);
+}
 
 void syncDirectoryOf(const std::string& path)
 {
-    std::string dir = directoryOf(path);
-    syncPath(dir, O_RDONLY | O_DIRECTORY, dir + " dizini diske yazılamadı");
+    std::string dir = posix::directoryOf(path);
+    if (int error = posix::syncDirectory(dir))
+        fail(dir + " dizini diske yazılamadı", error);
 }
 
 void copyOwnerAndMode(const std::string& model, const std::string& file)

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FileError.h"
+#include "platform/PosixFiles.h"
 #include "platform/TrustedPath.h"
 
 #include <algorithm>
@@ -30,60 +31,26 @@ constexpr std::size_t TempRandomLength = 6;
 std::string tempPrefix(const std::string& base) { return "." + base + std::string(TempTag); }
 
 // A new temporary file, locked for as long as it is open so that a stray-file sweep of
-// another save never takes it for one a killed save left. Closes the descriptor and
-// removes the file unless it was renamed into place.
-class TempFile {
-public:
-    TempFile(const std::string& dir, const std::string& base)
-    {
-        // A sweep may remove the file between mkstemp and our lock: then make another.
-        for (int attempt = 0; attempt < 8 && !Created; ++attempt) {
-            Path = dir + "/" + tempPrefix(base) + std::string(TempRandomLength, 'X');
-            Fd = ::mkostemp(Path.data(), O_CLOEXEC);
-            if (Fd < 0) {
-                Error = errno;
-                return;
-            }
-            struct stat st {};
-            if (::flock(Fd, LOCK_EX) == 0 && ::fstat(Fd, &st) == 0 && st.st_nlink > 0)
-                Created = true;
-            else
-                close();
+// another save never takes it for one a killed save left; nothing when none could be
+// made, with `error` saying why.
+std::unique_ptr<posix::TempFile> lockedTempFile(const std::string& dir, const std::string& base, int& error)
+{
+    // A sweep may remove the file between its creation and our lock: then make another.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        auto temp = std::make_unique<posix::TempFile>(dir + "/" + tempPrefix(base) +
+                                                      std::string(TempRandomLength, 'X'));
+        if (!temp->valid()) {
+            error = temp->error();
+            return nullptr;
         }
-        if (!Created)
-            Error = EAGAIN;
+        struct stat st {};
+        if (::flock(temp->fd(), LOCK_EX) == 0 && ::fstat(temp->fd(), &st) == 0 && st.st_nlink > 0)
+            return temp;
+        temp->release(); // the sweep has it
     }
-    ~TempFile()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-        if (Created && !Committed)
-            ::unlink(Path.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool valid() const { return Created; }
-    int error() const { return Error; }
-    int fd() const { return Fd; }
-    const std::string& path() const { return Path; }
-    // 0 or the error of the close, which may be the first to report a full disk. Only
-    // once the file is in place: its lock goes with the descriptor.
-    int close()
-    {
-        int fd = Fd;
-        Fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-    void commit() { Committed = true; }
-
-private:
-    std::string Path;
-    int Fd = -1;
-    bool Created = false;
-    bool Committed = false;
-    int Error = 0;
-};
+    error = EAGAIN;
+    return nullptr;
+}
 
 // 0 or the error that stopped the write.
 int writeAll(int fd, std::string_view bytes)
@@ -154,28 +121,11 @@ std::string followedLinks(const std::string& path, std::string& refusal)
     return trusted.Path;
 }
 
-std::string directoryOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 mode_t newFileMode()
 {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-void syncDirectory(const std::string& dir)
-{
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -253,7 +203,7 @@ void checkReplaceable(const std::string& target, const struct stat& st)
 }
 
 // 0 or the error that kept the bytes from reaching the disk in full.
-int fillTemp(TempFile& temp, std::string_view bytes, const struct stat* old)
+int fillTemp(posix::TempFile& temp, std::string_view bytes, const struct stat* old)
 {
     mode_t mode = old ? (old->st_mode & 07777) : newFileMode();
     if (old)
@@ -323,7 +273,7 @@ Move moveIntoPlace(const std::string& temp, const std::string& target, bool repl
 struct ReplacementFile::Parts {
     std::string Target; // the file a symbolic link points to, or the path
     std::string Dir;
-    std::unique_ptr<TempFile> Temp;
+    std::unique_ptr<posix::TempFile> Temp;
 };
 
 ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
@@ -339,15 +289,14 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
         throw FileError(errorText(errno));
     if (exists)
         checkReplaceable(target, st);
-    Impl->Dir = directoryOf(target);
+    Impl->Dir = posix::directoryOf(target);
     const std::string& dir = Impl->Dir;
-    std::size_t slash = target.rfind('/');
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    Impl->Temp = std::make_unique<TempFile>(dir, base);
-    TempFile& temp = *Impl->Temp;
-    if (!temp.valid())
-        throw FileError("Cannot create a file in the folder " + dir + ": " + errorText(temp.error()));
-    if (int error = fillTemp(temp, bytes, exists ? &st : nullptr))
+    int error = 0;
+    Impl->Temp = lockedTempFile(dir, posix::fileNameOf(target), error);
+    if (!Impl->Temp)
+        throw FileError("Cannot create a file in the folder " + dir + ": " + errorText(error));
+    error = fillTemp(*Impl->Temp, bytes, exists ? &st : nullptr);
+    if (error)
         throw FileError(errorText(error));
 }
 
@@ -365,9 +314,9 @@ bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expec
     case Move::Failed:
         throw FileError(errorText(errno));
     }
-    Impl->Temp->commit();
+    Impl->Temp->release();
     Impl->Temp->close(); // synced before the rename: a late error changes nothing now
-    syncDirectory(Impl->Dir);
+    (void)posix::syncDirectory(Impl->Dir);
     return true;
 }
 
@@ -495,9 +444,8 @@ void removeStrayTemporaryFiles(const std::string& path)
     const std::string target = followedLinks(path, refusal);
     if (!refusal.empty())
         return; // a link we do not follow: nothing beside it is ours to tidy
-    std::size_t slash = target.rfind('/');
-    const std::string prefix = tempPrefix(slash == std::string::npos ? target : target.substr(slash + 1));
-    DIR* dir = ::opendir(directoryOf(target).c_str());
+    const std::string prefix = tempPrefix(posix::fileNameOf(target));
+    DIR* dir = ::opendir(posix::directoryOf(target).c_str());
     if (!dir)
         return;
     std::vector<std::string> names; // gathered first: removing while reading may skip entries

@@ -1,5 +1,7 @@
 #include "platform/TrustedPath.h"
 
+#include "platform/PosixFiles.h"
+
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -11,14 +13,6 @@
 namespace {
 
 constexpr int MaxLinks = 40; // as many as the kernel follows in one lookup
-
-std::string directoryOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The folder as the operator would look for it: "user.db" lies in the working folder.
 std::string shownFolder(const std::string& dir)
@@ -49,7 +43,7 @@ std::string ownerName(uid_t uid)
 // operators' group lets any member plant a link for another member's program to follow.
 std::string refusalFor(const std::string& link, const struct stat& linkStat, int hop)
 {
-    const std::string dir = directoryOf(link);
+    const std::string dir = posix::directoryOf(link);
     struct stat dirStat {};
     if (::stat(dir.c_str(), &dirStat) != 0)
         return {};
@@ -72,7 +66,7 @@ std::string targetOf(const std::string& link, int& error)
         return {};
     }
     std::string target(buffer, static_cast<std::size_t>(n));
-    return target.front() == '/' ? target : directoryOf(link) + "/" + target;
+    return target.front() == '/' ? target : posix::directoryOf(link) + "/" + target;
 }
 
 } // namespace

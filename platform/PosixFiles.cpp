@@ -1,0 +1,65 @@
+#include "platform/PosixFiles.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace posix {
+
+namespace {
+
+int syncPath(const std::string& path, int flags)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+} // namespace
+
+std::string directoryOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int syncFile(const std::string& path) { return syncPath(path, O_RDONLY); }
+
+int syncDirectory(const std::string& dir) { return syncPath(dir, O_RDONLY | O_DIRECTORY); }
+
+TempFile::TempFile(std::string pattern) : Path(std::move(pattern))
+{
+    Fd = ::mkostemp(Path.data(), O_CLOEXEC);
+    Created = Fd >= 0;
+    if (!Created)
+        Error = errno;
+}
+
+TempFile::~TempFile()
+{
+    if (Fd >= 0)
+        ::close(Fd);
+    if (Created && !Released)
+        ::unlink(Path.c_str());
+}
+
+int TempFile::close()
+{
+    int fd = Fd;
+    Fd = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+} // namespace posix
