@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +36,14 @@ struct FileRead {
 // before it is opened for reading.
 FileRead readWholeFile(const std::string& path);
 
+// How long FileLock waits for a program that holds the lock, and what runs between its
+// tries: a window that waits on its own thread keeps painting and says that it waits.
+// No time at all makes one try that never waits.
+struct LockWait {
+    std::chrono::milliseconds Longest = std::chrono::seconds(5);
+    std::function<void()> Meanwhile; // called between tries, from the first one that failed
+};
+
 // The lock that every program sharing the settings file takes on the file itself
 // (see "Sharing VelnorSet.ini" in the README): a writer holds it exclusively from
 // before it reads the file until its new content is in place; a reader may hold it
@@ -44,9 +54,9 @@ public:
     enum Mode { Shared, Exclusive };
     enum State { Locked, NoFile, TimedOut };
 
-    // Waits a few seconds at most for a program that holds the lock. Locks nothing
+    // Waits as long as `wait` allows for a program that holds the lock. Locks nothing
     // when there is no regular file at path.
-    FileLock(const std::string& path, Mode mode);
+    FileLock(const std::string& path, Mode mode, const LockWait& wait = {});
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

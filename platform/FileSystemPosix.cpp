@@ -332,8 +332,6 @@ std::string executablePath()
 
 namespace {
 
-constexpr auto LockWait = std::chrono::seconds(5);
-
 bool sameFile(int fd, const std::string& path)
 {
     struct stat byFd {
@@ -355,7 +353,7 @@ int openForLock(const std::string& path)
 }
 
 // Polls rather than blocks, so that a program that never lets go costs a bounded wait.
-bool waitForLock(int& fd, const std::string& path, int operation,
+bool waitForLock(int& fd, const std::string& path, int operation, const LockWait& wait,
                  std::chrono::steady_clock::time_point deadline)
 {
     auto pause = std::chrono::microseconds(100);
@@ -375,6 +373,8 @@ bool waitForLock(int& fd, const std::string& path, int operation,
             return false;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
+        if (wait.Meanwhile)
+            wait.Meanwhile();
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(5000));
     }
@@ -408,9 +408,9 @@ void removeIfAbandoned(int dirFd, const char* name)
 
 } // namespace
 
-FileLock::FileLock(const std::string& path, Mode mode)
+FileLock::FileLock(const std::string& path, Mode mode, const LockWait& wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + LockWait;
+    const auto deadline = std::chrono::steady_clock::now() + wait.Longest;
     const int operation = mode == Exclusive ? LOCK_EX : LOCK_SH;
     for (;;) {
         int fd = openForLock(path);
@@ -418,7 +418,7 @@ FileLock::FileLock(const std::string& path, Mode mode)
             Outcome = NoFile;
             return;
         }
-        if (!waitForLock(fd, path, operation, deadline)) {
+        if (!waitForLock(fd, path, operation, wait, deadline)) {
             ::close(fd);
             Outcome = TimedOut;
             return;

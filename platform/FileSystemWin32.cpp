@@ -379,8 +379,6 @@ std::string executablePath()
 
 namespace {
 
-constexpr ULONGLONG LockWaitMs = 5000;
-
 // The one byte locked lies far past any content: a Windows lock bars every other handle
 // from the bytes it covers, and out there it excludes the other writers without stopping
 // anyone from reading.
@@ -423,12 +421,14 @@ HANDLE openForLock(const std::wstring& path)
     return file;
 }
 
-bool waitForLock(HANDLE file, DWORD flags, ULONGLONG deadline)
+bool waitForLock(HANDLE file, DWORD flags, const LockWait& wait, ULONGLONG deadline)
 {
     DWORD pause = 1;
     while (!tryLock(file, flags)) {
         if (::GetLastError() != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline)
             return false;
+        if (wait.Meanwhile)
+            wait.Meanwhile();
         ::Sleep(pause);
         pause = std::min<DWORD>(pause * 2, 5);
     }
@@ -447,16 +447,16 @@ bool isOurTempName(std::wstring_view name, const std::wstring& prefix)
 
 } // namespace
 
-FileLock::FileLock(const std::string& path, Mode mode)
+FileLock::FileLock(const std::string& path, Mode mode, const LockWait& wait)
 {
     std::optional<std::wstring> wide = widen(path);
     const DWORD flags = mode == Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-    const ULONGLONG deadline = ::GetTickCount64() + LockWaitMs;
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(wait.Longest.count());
     while (wide) {
         HANDLE file = openForLock(*wide);
         if (file == INVALID_HANDLE_VALUE)
             break;
-        if (!waitForLock(file, flags, deadline)) {
+        if (!waitForLock(file, flags, wait, deadline)) {
             ::CloseHandle(file);
             Outcome = TimedOut;
             return;

@@ -3,7 +3,10 @@
 #include "platform/FileError.h"
 #include "settings/SettingsError.h"
 
-ProfileFile::ProfileFile(std::string fileName) : FileName(std::move(fileName)) {}
+ProfileFile::ProfileFile(std::string fileName, LockWait wait)
+    : FileName(std::move(fileName)), Wait(std::move(wait))
+{
+}
 
 std::optional<std::string> ProfileFile::read(std::string_view section, std::string_view key)
 {
@@ -20,15 +23,20 @@ std::optional<std::string> ProfileFile::read(std::string_view section, std::stri
 
 // A file that cannot be read reads as empty, so every entry takes its default; the
 // operator is told why. Read under the shared lock, so that an update in place by
-// another writer is never read half done; a lock held too long is not waited out
-// further, as reading never fails.
+// another writer is never read half done; a lock held longer than the wait allows is
+// not waited out further, as reading never fails, and the operator is told.
 void ProfileFile::loadImage()
 {
     FileRead file;
     {
-        FileLock lock(FileName, FileLock::Shared);
+        FileLock lock(FileName, FileLock::Shared, Wait);
+        ReadWhileLocked = lock.state() == FileLock::TimedOut;
         file = readWholeFile(FileName);
     }
+    if (ReadWhileLocked)
+        Problems.push_back("Another program kept the settings file " + FileName +
+                           " locked, so it was read without waiting for it; if that program was changing it "
+                           "just then, check the values before saving");
     ProfileText text;
     if (file.Result == FileRead::Read) {
         try {
@@ -80,7 +88,7 @@ std::optional<std::string> ProfileFile::readForRewrite() const
 
 void ProfileFile::lock(std::optional<FileLock>& lock) const
 {
-    lock.emplace(FileName, FileLock::Exclusive);
+    lock.emplace(FileName, FileLock::Exclusive, Wait);
     if (lock->state() == FileLock::TimedOut)
         throw unableToWrite(FileName, "Another program keeps it locked; nothing was saved");
 }

@@ -17,7 +17,8 @@
 // page whatever the file's own encoding; a rewrite keeps that encoding and its mark.
 class ProfileFile {
 public:
-    explicit ProfileFile(std::string fileName);
+    // `wait` is how long a read or a flush waits for another program's lock on the file.
+    explicit ProfileFile(std::string fileName, LockWait wait = {});
 
     // Nothing when the key, its section or the file is missing, or the file is unreadable.
     std::optional<std::string> read(std::string_view section, std::string_view key);
@@ -25,6 +26,9 @@ public:
     // Why entries read so far did not come from the file as it holds them, one
     // sentence each for the operator; empty when they did.
     const std::vector<std::string>& problems() const { return Problems; }
+    // True when another program held the lock longer than the wait allowed, and the file
+    // was read without it: an update in place may have been read half done.
+    bool readWhileLocked() const { return ReadWhileLocked; }
 
     // Refuses a value with a line break before anything is written.
     void write(std::string_view section, std::string_view key, std::string_view value);
@@ -52,6 +56,8 @@ private:
     bool flushOnce(bool firstAttempt);
 
     std::string FileName;
+    LockWait Wait;
+    bool ReadWhileLocked = false;
     std::unique_ptr<ProfileImage> Image; // read at the first lookup
     ProfileEncoding Encoding = ProfileEncoding::Windows1254;
     std::vector<Entry> Pending;

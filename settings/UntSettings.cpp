@@ -83,7 +83,7 @@ void TVelnorSettings::writeNewFileEntries(ProfileFile& iniFile) const
 
 void TVelnorSettings::Load()
 {
-    ProfileFile iniFile(FileName);
+    ProfileFile iniFile(FileName, Waiting);
     for (const Key& key : Keys) {
         std::optional<std::string> text = iniFile.read(key.Section, key.Name);
         if (auto field = std::get_if<TextField>(&key.Field)) {
@@ -98,12 +98,13 @@ void TVelnorSettings::Load()
         }
     }
     LoadProblems = iniFile.problems();
+    ReadWhileLocked = iniFile.readWhileLocked();
     CountersKnown = true;
 }
 
 void TVelnorSettings::Save()
 {
-    ProfileFile iniFile(FileName);
+    ProfileFile iniFile(FileName, Waiting);
     writeNewFileEntries(iniFile);
     for (const Key& key : Keys) {
         auto field = std::get_if<TextField>(&key.Field);

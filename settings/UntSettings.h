@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,6 +66,12 @@ public:
 
     // After Load: one sentence for the operator per problem, such as a file that cannot be read.
     std::vector<std::string> LoadProblems;
+    // After Load: true when another program kept the file locked longer than Waiting allows,
+    // and it was read without the lock (LoadProblems says so too).
+    bool ReadWhileLocked = false;
+
+    // How long Load and Save wait for another program's lock on the file, and what runs meanwhile.
+    LockWait Waiting;
 
 private:
     void createIfMissing();

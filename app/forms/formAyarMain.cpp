@@ -4,10 +4,12 @@
 #include "app/look/Artwork.h"
 #include "app/program/Boxes.h"
 #include "app/program/ErrorGuard.h"
+#include "app/program/LockWaitShown.h"
 #include "app/look/FormStyle.h"
 #include "app/forms/MainPages.h"
 #include "app/program/SettingsFileWatch.h"
 #include "app/program/TableFollower.h"
+#include "settings/SettingsError.h"
 #include "settings/UntSettings.h"
 #include "app/program/UserTableOffer.h"
 #include "app/forms/formKullaniciGir.h"
@@ -98,6 +100,9 @@ void reportLoadProblems(const std::vector<std::string>& problems)
         sentences << withFullStop(QString::fromStdString(problem));
     Boxes::showError(sentences.join(QLatin1Char('\n')));
 }
+
+// Start-up waits no longer than this for a writer's lock; the window must come up.
+constexpr std::chrono::milliseconds StartLockWait{300};
 
 } // namespace
 
@@ -205,8 +210,10 @@ void TfrmAyarMain::connectClicks(
 
 void TfrmAyarMain::watchSettingsFile()
 {
-    auto* watch = new SettingsFileWatch(SettingsPath, this);
-    connect(watch, &SettingsFileWatch::changed, this, [this] { guarded([this] { followCounters(); }); });
+    SettingsWatch = new SettingsFileWatch(SettingsPath, this);
+    connect(SettingsWatch, &SettingsFileWatch::changed, this, [this] { guarded([this] { followCounters(); }); });
+    if (FilledWhileLocked)
+        SettingsWatch->followAgainLater();
 }
 
 void TfrmAyarMain::FormCreate()
@@ -221,30 +228,46 @@ void TfrmAyarMain::FormCreate()
 void TfrmAyarMain::fillSettings()
 {
     TVelnorSettings settings(localPath(SettingsPath));
+    settings.Waiting.Longest = StartLockWait;
     settings.Load();
     for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
         const SettingBox& b = SettingBoxes[i];
         setBoxText(i, b.Text ? fromAnsi(settings.*b.Text) : QString::number(settings.*b.Counter));
     }
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
+    FilledWhileLocked = settings.ReadWhileLocked;
     reportLoadProblems(settings.LoadProblems);
 }
 
 // The transfer program advances the counters while the window is open; their boxes show
-// what the file holds now. Nothing else on the page changes, so unsaved edits stay. A
-// file that is gone or cannot be read leaves the boxes as they are, and is not created.
+// what the file holds now. Never waits: a file another program holds is tried again in a
+// moment, so the window stays responsive however long the lock is kept.
 void TfrmAyarMain::followCounters()
 {
+    LockWait noWait;
+    noWait.Longest = std::chrono::milliseconds(0);
+    if (readCounters(noWait) == CountersRead::Locked)
+        SettingsWatch->followAgainLater();
+}
+
+// Nothing else on the page changes, so unsaved edits stay. A file that is gone or cannot
+// be read leaves the boxes as they are, and is not created.
+TfrmAyarMain::CountersRead TfrmAyarMain::readCounters(const LockWait& wait)
+{
     TVelnorSettings settings(localPath(SettingsPath), TVelnorSettings::ReadOnly{});
+    settings.Waiting = wait;
     settings.Load();
+    if (settings.ReadWhileLocked)
+        return CountersRead::Locked;
     // Gone while it was read: the defaults it gave are not the transfer program's values,
     // and the file coming back is another change to follow.
     if (!settings.LoadProblems.empty() || !QFileInfo(SettingsPath).isFile())
-        return;
+        return CountersRead::NotRead;
     for (std::size_t i = 0; i < SettingBoxes.size(); ++i)
         if (SettingBoxes[i].Counter)
             setBoxText(i, QString::number(settings.*SettingBoxes[i].Counter));
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
+    return CountersRead::Read;
 }
 
 void TfrmAyarMain::BitBtn1Click()
@@ -259,10 +282,19 @@ void TfrmAyarMain::BitBtn1Click()
         if (b.Text)
             values.emplace_back(b.Text, toAnsi(named<QLineEdit>(*this, b.Box)->text(),
                                                boxName(named<QLabel>(*this, b.Label))));
-    TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
-    for (auto& [field, value] : values)
-        settings.*field = std::move(value);
-    settings.Save();
+    {
+        LockWaitShown waiting(ui->StatusBar1, QStringLiteral("Ayar dosyası başka bir programda kilitli; "
+                                                             "kaydetmek için bekleniyor..."));
+        // Should the file vanish before it is written, it is made anew with the counters as
+        // they stand now rather than as the boxes last followed them.
+        if (readCounters(waiting.lockWait()) == CountersRead::Locked)
+            throw unableToWrite(localPath(SettingsPath), "Another program keeps it locked; nothing was saved");
+        TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
+        settings.Waiting = waiting.lockWait();
+        for (auto& [field, value] : values)
+            settings.*field = std::move(value);
+        settings.Save();
+    }
     Boxes::inform(QStringLiteral("Bilgiler kaydedildi..."));
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 class QPushButton;
+class SettingsFileWatch;
 
 namespace Ui {
 class TfrmAyarMain;
@@ -50,6 +51,8 @@ private:
     void watchSettingsFile();
     void fillSettings();
     void followCounters();
+    enum class CountersRead { Read, Locked, NotRead };
+    CountersRead readCounters(const LockWait& wait);
     void openUserDialog(bool newUser);
 
     // True while the user dialog is open for a new user, false for an edit.
@@ -59,6 +62,8 @@ private:
     QString SettingsPath;
     // The counters the boxes show: a settings file that vanished is recreated with them.
     TCounters ShownCounters;
+    SettingsFileWatch* SettingsWatch = nullptr;
+    bool FilledWhileLocked = false; // the counters are read again once the lock is free
     std::array<QString, 16> KeptTexts; // the settings boxes' texts while their pages are not built
     std::unique_ptr<Ui::TfrmAyarMain> ui;
     std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets

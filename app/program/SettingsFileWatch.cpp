@@ -5,6 +5,8 @@
 namespace {
 // Long enough for a writer's steps to end, short enough that the window follows within a second.
 constexpr int SettleMs = 150;
+// The longest a change waits for the writer to pause; with reading, the boxes stay within half a second.
+constexpr int LongestMs = 400;
 } // namespace
 
 SettingsFileWatch::SettingsFileWatch(const QString& path, QObject* parent)
@@ -12,17 +14,31 @@ SettingsFileWatch::SettingsFileWatch(const QString& path, QObject* parent)
 {
     Settle.setSingleShot(true);
     Settle.setInterval(SettleMs);
-    connect(&Settle, &QTimer::timeout, this, &SettingsFileWatch::changed);
+    Longest.setSingleShot(true);
+    Longest.setInterval(LongestMs);
+    connect(&Settle, &QTimer::timeout, this, &SettingsFileWatch::settled);
+    connect(&Longest, &QTimer::timeout, this, &SettingsFileWatch::settled);
     connect(&Watcher, &QFileSystemWatcher::fileChanged, this, &SettingsFileWatch::touched);
     connect(&Watcher, &QFileSystemWatcher::directoryChanged, this, &SettingsFileWatch::touched);
     Watcher.addPath(QFileInfo(Path).absolutePath());
     watchFile();
 }
 
+void SettingsFileWatch::followAgainLater() { touched(); }
+
 void SettingsFileWatch::touched()
 {
     watchFile();
     Settle.start();
+    if (!Longest.isActive())
+        Longest.start();
+}
+
+void SettingsFileWatch::settled()
+{
+    Settle.stop();
+    Longest.stop();
+    emit changed();
 }
 
 // Watched afresh each time: after a rename the path names another file than the one the

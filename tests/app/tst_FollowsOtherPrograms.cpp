@@ -15,11 +15,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +72,35 @@ void rewriteInPlace(const QString& path, const QByteArray& bytes)
     QVERIFY(file.resize(0));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// The transfer program keeping the README's lock on the settings file, as one that holds it
+// too long does; it may rewrite the file in place under it.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& path) : Fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    {
+        if (Fd < 0 || ::flock(Fd, LOCK_EX) != 0)
+            qFatal("cannot lock %s", qPrintable(path));
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    void rewrite(const QByteArray& bytes)
+    {
+        QCOMPARE(::pwrite(Fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0),
+                 static_cast<ssize_t>(bytes.size()));
+        QCOMPARE(::ftruncate(Fd, static_cast<off_t>(bytes.size())), 0);
+    }
+    void release()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+    }
+
+private:
+    int Fd;
+};
 
 DataGrid* Grid(QWidget& window) { return onItsPage<DataGrid>(window, QStringLiteral("DBGrid1")); }
 
@@ -217,6 +250,127 @@ private slots:
         executeSql(db, "DELETE FROM user WHERE EDIKODU = 'A'");
         QTRY_COMPARE(gridRows(window), (QStringList{"B", "*C"}));
         QVERIFY(boxes.Shown.isEmpty());
+    }
+
+    // A writer that never pauses long enough for the window's settle time (70 renames a
+    // second in the field) still has its counters shown while it goes on.
+    void counterBoxesFollowAWriterThatNeverPauses()
+    {
+        Workplace place;
+        setFileBytes(place.settingsPath(), fileWithCounters(10000, 101, 101));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        QLineEdit* box = boxNamed(window, "EditMessageCounter");
+        int written = 10000;
+        QTimer writer;
+        connect(&writer, &QTimer::timeout, [&] {
+            replaceByRename(place.settingsPath(), fileWithCounters(++written, 101, 101));
+        });
+        writer.start(20);
+
+        QTRY_VERIFY(box->text().toInt() > 10000);
+        QVERIFY(writer.isActive());
+        QVERIFY(box->text().toInt() <= written);
+        QVERIFY(boxes.Shown.isEmpty());
+    }
+
+    // The file was advanced and the boxes have not followed yet when "Ka&ydet" is pressed:
+    // the save reads the counters again, so a file that then vanishes is made anew with
+    // the newest, never with a number the transfer program has used already.
+    void aSaveReadsTheCountersAgainBeforeItMightRecreateTheFile()
+    {
+        Workplace place;
+        setFileBytes(place.settingsPath(), fileWithCounters(30000, 101, 101));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        auto* save = window.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+        replaceByRename(place.settingsPath(), fileWithCounters(30676, 101, 101)); // no event loop: not followed
+        boxes.Answers << true << true << true; // the information box takes an answer as well
+
+        save->click();
+        QVERIFY(QFile::remove(place.settingsPath()));
+        save->click();
+
+        QCOMPARE(boxes.texts(), (QStringList{"Bilgiler kaydedilsin mi?", "Bilgiler kaydedildi...",
+                                             "Bilgiler kaydedilsin mi?", "Bilgiler kaydedildi..."}));
+        QVERIFY(fileBytes(place.settingsPath()).contains("\r\nMessageCounter=30676\r\n"));
+    }
+
+    // A writer keeping the lock: the window comes up at once with what the file holds and
+    // says it read it without the lock, and reads the counters again once it is free.
+    void startUpDoesNotWaitOutAKeptLockAndSaysSo()
+    {
+        Workplace place;
+        setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
+        HeldLock holder(place.settingsPath());
+        BoxRecorder boxes;
+
+        TfrmAyarMain window(place.settingsPath());
+
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("Another program kept the settings file %1 locked, so it was read "
+                                            "without waiting for it; if that program was changing it just "
+                                            "then, check the values before saving.")
+                                 .arg(place.settingsPath())});
+        QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
+        holder.rewrite(fileWithCounters(20001, 300, 400));
+        holder.release();
+        QTRY_COMPARE(counters(window), (QStringList{"20001", "300", "400"}));
+    }
+
+    // The lock is held by this very thread: a follow that waited for it would wait its
+    // whole time out, and then read a file being written.
+    void followingNeverWaitsForTheLockAndTriesAgainUntilItIsFree()
+    {
+        Workplace place;
+        setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::changed);
+        {
+            HeldLock holder(place.settingsPath());
+            holder.rewrite(fileWithCounters(20001, 300, 400));
+            QTRY_VERIFY(followed.count() > 0);
+            QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
+            followed.clear();
+            QTRY_VERIFY(followed.count() > 0); // again, with no change to the file
+            QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
+        }
+        QTRY_COMPARE(counters(window), (QStringList{"20001", "300", "400"}));
+        QVERIFY(boxes.Shown.isEmpty());
+    }
+
+    // Meanwhile the window's events run but for the operator's input: a timer here looks at
+    // the window as the operator would see it, then lets the lock go.
+    void aSaveThatWaitsForTheLockShowsItAndKeepsPainting()
+    {
+        Workplace place;
+        setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        auto* bar = window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+        HeldLock holder(place.settingsPath());
+        QString lineWhileWaiting;
+        bool busyWhileWaiting = false;
+        QTimer::singleShot(0, [&] {
+            lineWhileWaiting = bar->currentMessage();
+            busyWhileWaiting =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            holder.release();
+        });
+        boxes.Answers << true;
+
+        window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+
+        QCOMPARE(lineWhileWaiting,
+                 QStringLiteral("Ayar dosyası başka bir programda kilitli; kaydetmek için bekleniyor..."));
+        QVERIFY(busyWhileWaiting);
+        QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(bar->currentMessage(), QString());
     }
 
     // A pending row keeps the grid as it is until the row is stored or dropped.

@@ -1,0 +1,112 @@
+// How long the settings store waits for another writer's lock, as each caller asks: the
+// window's following never waits, a save lets its window paint while it waits.
+#include "settings/SettingsError.h"
+#include "settings/UntSettings.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// The transfer program keeping the file locked, as the README's convention has it.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& path) : Fd(::open(path.c_str(), O_RDWR | O_CLOEXEC))
+    {
+        if (Fd < 0 || ::flock(Fd, LOCK_EX) != 0)
+            ADD_FAILURE() << "cannot lock " << path;
+    }
+    ~HeldLock() { release(); }
+    void rewrite(const std::string& bytes)
+    {
+        EXPECT_EQ(::pwrite(Fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(::ftruncate(Fd, static_cast<off_t>(bytes.size())), 0);
+    }
+    void release()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+    }
+
+private:
+    int Fd;
+};
+
+LockWait noWait()
+{
+    LockWait wait;
+    wait.Longest = std::chrono::milliseconds(0);
+    return wait;
+}
+
+class LockWaits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.file("VelnorSet.ini");
+        TVelnorSettings create(path);
+    }
+    TempDir dir;
+    std::string path;
+};
+
+// Read all the same, as reading never fails, but said: the caller decides whether to trust it.
+TEST_F(LockWaits, ALoadThatMayNotWaitSaysItReadWithoutTheLock)
+{
+    HeldLock holder(path);
+    TVelnorSettings settings(path, TVelnorSettings::ReadOnly{});
+    settings.Waiting = noWait();
+    settings.Waiting.Meanwhile = [] { ADD_FAILURE() << "a load that may not wait waited"; };
+
+    settings.Load();
+
+    EXPECT_TRUE(settings.ReadWhileLocked);
+    ASSERT_EQ(settings.LoadProblems.size(), 1u);
+    EXPECT_EQ(settings.LoadProblems[0],
+              "Another program kept the settings file " + path +
+                  " locked, so it was read without waiting for it; if that program was changing it just "
+                  "then, check the values before saving");
+    EXPECT_EQ(settings.MessageCounter, 10000);
+}
+
+TEST_F(LockWaits, ALoadWithTheLockFreeSaysNothing)
+{
+    TVelnorSettings settings(path, TVelnorSettings::ReadOnly{});
+    settings.Waiting = noWait();
+    settings.Load();
+    EXPECT_FALSE(settings.ReadWhileLocked);
+    EXPECT_TRUE(settings.LoadProblems.empty());
+}
+
+// What runs meanwhile runs on the waiting thread, and may be where the lock is let go: the
+// save then goes through, keeping what the holder wrote under it.
+TEST_F(LockWaits, ASaveRunsItsMeanwhileUntilTheLockIsFree)
+{
+    TVelnorSettings settings(path);
+    settings.Load();
+    settings.FTPSunucuPort = "2121";
+    HeldLock holder(path);
+    int calls = 0;
+    settings.Waiting.Meanwhile = [&] {
+        if (++calls == 1) {
+            std::string advanced = readBytes(path);
+            advanced.replace(advanced.find("MessageCounter=10000"), 20, "MessageCounter=10001");
+            holder.rewrite(advanced);
+            holder.release();
+        }
+    };
+
+    settings.Save();
+
+    EXPECT_EQ(calls, 1);
+    const std::string saved = readBytes(path);
+    EXPECT_NE(saved.find("FTPSunucuPort=2121\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("MessageCounter=10001\r\n"), std::string::npos) << saved;
+}
+
+} // namespace
