@@ -84,12 +84,15 @@ void TVelnorSettings::writeNewFileEntries(ProfileFile& iniFile) const
 void TVelnorSettings::Load()
 {
     ProfileFile iniFile(FileName, Waiting);
+    Shortened.clear();
     for (const Key& key : Keys) {
         std::optional<std::string> text = iniFile.read(key.Section, key.Name);
         if (auto field = std::get_if<TextField>(&key.Field)) {
             std::string value = text ? std::move(*text) : std::string(key.StartValue);
-            if (value.size() > MaxValueLength)
+            if (value.size() > MaxValueLength) {
+                Shortened.push_back({*field, value.size()});
                 value.resize(MaxValueLength);
+            }
             this->*(*field) = std::move(value);
         }
         else {

@@ -69,6 +69,12 @@ public:
     // After Load: true when another program kept the file locked longer than Waiting allows,
     // and it was read without the lock (LoadProblems says so too).
     bool ReadWhileLocked = false;
+    // After Load: the text entries the file holds longer than MaxValueLength, which were cut.
+    struct ShortenedValue {
+        std::string TVelnorSettings::*Field;
+        std::size_t LengthInFile;
+    };
+    std::vector<ShortenedValue> Shortened;
 
     // How long Load and Save wait for another program's lock on the file, and what runs meanwhile.
     LockWait Waiting;

@@ -90,15 +90,34 @@ std::string localPath(const QString& path)
 #endif
 }
 
-// Told once, after the boxes are filled: the window still opens and the table still opens.
-void reportLoadProblems(const std::vector<std::string>& problems)
+// A value the file holds longer than the program reads is named by its box's label (its
+// page is made for that): the box shows the start of it, and a save would put that start
+// in the value's place.
+QString shortenedText(const TVelnorSettings::ShortenedValue& value, const QWidget& form, MainPages& pages)
 {
-    if (problems.empty())
-        return;
+    for (const SettingBox& b : SettingBoxes) {
+        if (b.Text != value.Field)
+            continue;
+        pages.build(b.Page);
+        return QStringLiteral("The value of %1 is %2 characters long in the settings file; the box holds its "
+                              "first %3, and saving will store that shortened value in its place.")
+            .arg(boxName(named<QLabel>(form, b.Label)))
+            .arg(value.LengthInFile)
+            .arg(TVelnorSettings::MaxValueLength);
+    }
+    return {};
+}
+
+// Told once, after the boxes are filled: the window still opens and the table still opens.
+void reportLoadProblems(const TVelnorSettings& settings, const QWidget& form, MainPages& pages)
+{
     QStringList sentences;
-    for (const std::string& problem : problems)
+    for (const std::string& problem : settings.LoadProblems)
         sentences << withFullStop(QString::fromStdString(problem));
-    Boxes::showError(sentences.join(QLatin1Char('\n')));
+    for (const TVelnorSettings::ShortenedValue& value : settings.Shortened)
+        sentences << shortenedText(value, form, pages);
+    if (!sentences.isEmpty())
+        Boxes::showError(sentences.join(QLatin1Char('\n')));
 }
 
 // Start-up waits no longer than this for a writer's lock; the window must come up.
@@ -236,7 +255,7 @@ void TfrmAyarMain::fillSettings()
     }
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
     FilledWhileLocked = settings.ReadWhileLocked;
-    reportLoadProblems(settings.LoadProblems);
+    reportLoadProblems(settings, *this, *Pages);
 }
 
 // The transfer program advances the counters while the window is open; their boxes show

@@ -298,6 +298,40 @@ private slots:
         QCOMPARE(boxNamed(again, "EditTCGBAlinacakDosya")->text(), longest);
     }
 
+    // The file holds more than the program reads: the operator is told at start which box
+    // shows a shortened value, before a save can put it in the long one's place. A box
+    // on a page not shown yet is named as well.
+    void aValueLongerThanTheProgramReadsIsNamedAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("1 MiB inbox") << QByteArray("[Settings]\r\nAlinacakDizin=") + QByteArray(1048576, 'd')
+                                     << "EditTCGBAlinacakDosya"
+                                     << "The value of Alınacak Dizin (CUSRES) is 1048576 characters long in the "
+                                        "settings file; the box holds its first 2047, and saving will store "
+                                        "that shortened value in its place.";
+        QTest::newRow("GW3, one too many") << QByteArray("[Settings]\r\nFTPSunucuIp_GW3=") + QByteArray(2048, '3')
+                                           << "EditFTPSunucuIp_GW3"
+                                           << "The value of GW3 is 2048 characters long in the settings file; "
+                                              "the box holds its first 2047, and saving will store that "
+                                              "shortened value in its place.";
+    }
+    void aValueLongerThanTheProgramReadsIsNamedAtStart()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, box);
+        QFETCH(QString, told);
+        Workplace place;
+        setFileBytes(place.settingsPath(), entry + "\r\n");
+        BoxRecorder boxes;
+
+        TfrmAyarMain window(place.settingsPath());
+
+        QCOMPARE(boxes.texts(), QStringList{told});
+        QCOMPARE(boxNamed(window, box.toLatin1().constData())->text().size(), 2047);
+    }
+
     // A name that is no readable file: the window opens with the start values and the
     // users page, the operator is told why once, and a save is refused with the reason.
     void unusableFileIsToldAtStartAndSaveRefused_data()

@@ -167,6 +167,9 @@ TEST(TVelnorSettings, LongValueIsCutTo2047Characters)
     TVelnorSettings s(path);
     s.Load();
     EXPECT_EQ(s.AlinacakDizin, longValue.substr(0, 2047));
+    ASSERT_EQ(s.Shortened.size(), 1u);
+    EXPECT_TRUE(s.Shortened[0].Field == &TVelnorSettings::AlinacakDizin);
+    EXPECT_EQ(s.Shortened[0].LengthInFile, 3000u);
 }
 
 TEST(TVelnorSettings, ValueOf2047CharactersSavesAndReadsBack)
