@@ -14,6 +14,14 @@
 
 bool fileExists(const std::string& path);
 
+// Which file a name stands for: another value once another file was put at the name.
+struct FileIdentity {
+    std::uint64_t Device = 0, Index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// Nothing when no file is at path.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
+
 // What reading a file found. Reason says, for the operator, why the name was not read:
 // the system's error text (Unreadable), or what the name stands for instead of a file
 // that may be used (Refused).

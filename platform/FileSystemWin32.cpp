@@ -248,6 +248,20 @@ bool fileExists(const std::string& path)
     return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::optional<FileIdentity> fileIdentity(const std::string& path)
+{
+    std::optional<std::wstring> wide = widen(path);
+    if (!wide)
+        return std::nullopt;
+    Handle file(::CreateFileW(wide->c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 namespace {
 
 FileRead failedCall(DWORD error)

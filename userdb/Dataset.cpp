@@ -39,10 +39,7 @@ void Dataset::Open()
 {
     if (active())
         return;
-    std::string table = std::filesystem::path(TableFile).stem().string();
-    auto store =
-        std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);
-    store->checkKeysAreText();
+    std::unique_ptr<TableStore> store = openStore();
     // Before the keys: a change committed in between is then seen by the next refresh.
     SeenVersion = store->dataVersion();
     Storage = std::move(store);
@@ -60,6 +57,15 @@ void Dataset::Open()
     Cursor.reset(Keys.size());
     // One word for all: an observer told the table became active reads everything afresh.
     notify([](DatasetObserver& o) { o.activeChanged(); });
+}
+
+std::unique_ptr<TableStore> Dataset::openStore() const
+{
+    std::string table = std::filesystem::path(TableFile).stem().string();
+    auto store =
+        std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);
+    store->checkKeysAreText();
+    return store;
 }
 
 // The next keys after the last one read; false when there were none.

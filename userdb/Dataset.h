@@ -67,9 +67,10 @@ public:
     // Another program may add, change or delete rows while the table is open. When the
     // file changed since the rows were read (a cheap check), they are read again: the
     // current row stays current by its key, or the row that took its place becomes
-    // current when it went. False when it could not look now, so the caller asks again
-    // later: a row is pending (it is stored or dropped first), or another program holds
-    // the file.
+    // current when it went. A file put at the table's name in place of the one open (a
+    // backup restored by a rename) is opened instead, alike. False when it could not
+    // look now, so the caller asks again later: a row is pending (it is stored or dropped
+    // first), or another program holds the file.
     bool refresh();
 
     // The current row's value, pending while inserting or editing; "" on an open empty table.
@@ -139,8 +140,12 @@ private:
     void removeFromList(std::size_t index);
 
     // refresh (DatasetRefresh.cpp).
+    std::unique_ptr<TableStore> openStore() const;
     KeyList readKeysAgain(bool& allRead) const;
     void followKeys(KeyList fresh, bool allRead);
+    bool followReplacedTable();
+    bool followReplacedFile();
+    void keepPendingOver(KeyList fresh, bool allRead);
 
     // Observers may add or remove observers while being told.
     void notify(const std::function<void(DatasetObserver&)>& event);

@@ -82,6 +82,7 @@ void Dataset::resolve()
 void Dataset::store()
 {
     checkRequired();
+    followReplacedFile();
     finishStore(CurrentState == DatasetState::Insert ? storeNewRow() : storeChanges());
 }
 
@@ -161,8 +162,11 @@ void Dataset::Delete()
     }
     if (Keys.empty())
         fail("Cannot perform this operation on an empty dataset");
+    std::string key = Keys[*Cursor.row()];
+    // The row asked about is deleted from the file now at the name, or reported gone.
+    if (followReplacedFile() && (Keys.empty() || Keys[*Cursor.row()] != key))
+        failGone(key);
     std::size_t index = *Cursor.row();
-    std::string key = Keys[index];
     bool removed = Storage->remove(key);
     // Gone either way: keep the list true to the table, then say what happened.
     removeFromList(index);

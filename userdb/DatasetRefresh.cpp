@@ -11,6 +11,14 @@ bool Dataset::refresh()
         return true;
     if (editing())
         return false;
+    switch (Storage->atItsName()) {
+    case TableStore::AtName::Nothing:
+        return false; // between the steps of a replace, or gone: writes are refused meanwhile
+    case TableStore::AtName::Another:
+        return followReplacedTable();
+    case TableStore::AtName::Opened:
+        break;
+    }
     std::optional<long long> version = Storage->dataVersion();
     if (!version)
         return false;
@@ -61,4 +69,58 @@ void Dataset::followKeys(KeyList fresh, bool allRead)
         notify([&](DatasetObserver& o) { o.fieldChanged(field.Name); });
     if (marksChanged)
         notify([](DatasetObserver& o) { o.scrolled(); });
+}
+
+// The rows of a file that is no longer the table are not shown as if they were: when
+// what the name holds now does not open, the table closes, and the reason is told. A new
+// file another program holds is looked at again later.
+bool Dataset::followReplacedTable()
+{
+    try {
+        followReplacedFile();
+        return true;
+    }
+    catch (const DatabaseError& e) {
+        if (e.busy())
+            return false;
+        Close();
+        throw;
+    }
+}
+
+// The table's name holds another file than the one open: that one is opened in its place,
+// so nothing is written to a file that is no longer the table. Throws, keeping the old one
+// open but unwritten, when the name holds no table that opens. A row being edited must be
+// in the new file too; a pending row stays pending, to be stored in the new file.
+bool Dataset::followReplacedFile()
+{
+    if (Storage->atItsName() == TableStore::AtName::Opened)
+        return false;
+    std::unique_ptr<TableStore> store = openStore();
+    if (CurrentState == DatasetState::Edit && !store->loadRow(Keys[*Cursor.row()]))
+        failGone(Keys[*Cursor.row()]);
+    SeenVersion = store->dataVersion();
+    Storage = std::move(store);
+    bool allRead = false;
+    KeyList fresh = readKeysAgain(allRead);
+    if (editing())
+        keepPendingOver(std::move(fresh), allRead);
+    else
+        followKeys(std::move(fresh), allRead);
+    return true;
+}
+
+// The pending row keeps its place and its marks: an edited row by its key, which the new
+// file holds; under a new row, the row to go back to on Cancel.
+void Dataset::keepPendingOver(KeyList fresh, bool allRead)
+{
+    std::optional<std::size_t> now;
+    if (Cursor.row() && !fresh.empty())
+        now = std::min(fresh.position(Keys[*Cursor.row()]), fresh.size() - 1);
+    bool bof = Cursor.bof(), eof = Cursor.eof();
+    Keys = std::move(fresh);
+    AllKeysRead = allRead;
+    Cursor.placeAt(now);
+    Cursor.setMarks(bof, eof);
+    notify([](DatasetObserver& o) { o.rowsChanged(); });
 }

@@ -50,8 +50,16 @@ TableStore::TableStore(const std::string& file, const std::string& table, int bu
     // The transfer program may hold the file for a moment, also while the schema is read.
     : Db(trustedTableFile(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs),
       Columns(readTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName),
-      BusyTimeoutMs(busyTimeoutMs)
+      BusyTimeoutMs(busyTimeoutMs), FileName(file), Opened(fileIdentity(file))
 {
+}
+
+TableStore::AtName TableStore::atItsName() const
+{
+    std::optional<FileIdentity> now = fileIdentity(FileName);
+    if (!now)
+        return AtName::Nothing;
+    return now == Opened ? AtName::Opened : AtName::Another;
 }
 
 std::string TableStore::allColumns() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "userdb/KeyList.h"
 #include "userdb/Sqlite.h"
 #include "userdb/TableSchema.h"
@@ -19,6 +20,11 @@ public:
                const std::string& componentName, const std::vector<std::string>& expectedFields);
 
     const TableSchema& schema() const { return Columns; }
+
+    // What the file's name holds now: once another file was put there (a backup put back
+    // by a rename) or none is, this connection still reads and writes the old one.
+    enum class AtName { Opened, Another, Nothing };
+    AtName atItsName() const;
 
     // Appends to `keys` up to `limit` keys that follow `after` (from the first when
     // there is none), in byte order; returns how many came. Refuses a key that is not text.
@@ -49,6 +55,8 @@ private:
     TableSchema Columns;
     std::string ComponentName;
     int BusyTimeoutMs;
+    std::string FileName;
+    std::optional<FileIdentity> Opened;
     mutable std::optional<sqlite::Statement> SelectRow; // prepared once; the grid asks often
     mutable std::optional<sqlite::Statement> SelectFirstKeys, SelectNextKeys;
     mutable std::optional<sqlite::Statement> Version;

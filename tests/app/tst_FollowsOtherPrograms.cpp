@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/file.h>
 #include <unistd.h>
@@ -371,6 +372,32 @@ private slots:
         QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(bar->currentMessage(), QString());
+    }
+
+    // A backup restored by a rename: the grid shows the file now at the name, the current
+    // row kept by its code, and a new user is stored there, not in the file moved aside.
+    void gridFollowsAUserDbReplacedByRename()
+    {
+        Workplace place({{"A", "1", "1"}, {"C", "3", "3"}});
+        const auto db = place.Dir / "user.db";
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        shownTable(window).Next();
+        createUserTable(place.Dir / "backup.db");
+        addUsers(place.Dir / "backup.db", {{"B", "2", "2"}, {"C", "3", "3"}, {"D", "4", "4"}});
+        std::filesystem::rename(db, place.Dir / "user.db.old");
+        std::filesystem::rename(place.Dir / "backup.db", db);
+
+        QTRY_COMPARE(gridRows(window), (QStringList{"B", "*C", "D"}));
+        shownTable(window).Append();
+        shownTable(window).setFieldValue("EDIKODU", "E");
+        shownTable(window).setFieldValue("EDISIFRESI", "5");
+        shownTable(window).setFieldValue("MESAJSIFRESI", "5");
+        shownTable(window).Post();
+        QCOMPARE(storedUsers(db).size(), 4u);
+        QCOMPARE(storedUsers(place.Dir / "user.db.old").size(), 2u);
+        QVERIFY(boxes.Shown.isEmpty());
     }
 
     // A pending row keeps the grid as it is until the row is stored or dropped.
