@@ -10,7 +10,7 @@
 // the folder is watched as well and the file's path is watched again whenever a file
 // is back at it. A writer's several steps (truncate, write, rename) give one Changed
 // once they have settled for a moment; a writer that never pauses still gives one at
-// least every half second, so that what the window shows never falls far behind.
+// least every 0.3 s, so that what the window shows never falls far behind.
 class SettingsFileWatch : public QObject {
     Q_OBJECT
 public:
@@ -32,4 +32,5 @@ private:
     QFileSystemWatcher Watcher;
     QTimer Settle;  // restarted by every change
     QTimer Longest; // started by the first change after Changed, never restarted
+    QTimer Retry;   // after a follow that found the file locked
 };
