@@ -1,6 +1,7 @@
 // The window beside the transfer program, which advances the counters in the settings
 // file and may change users while the window is open.
 #include "tests/app/AppTestSupport.h"
+#include "tests/common/HeldLock.h"
 #include "app/widgets/DataEdit.h"
 #include "app/widgets/DataGrid.h"
 #include "app/look/FormStyle.h"
@@ -20,11 +21,8 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -73,35 +71,6 @@ void rewriteInPlace(const QString& path, const QByteArray& bytes)
     QVERIFY(file.resize(0));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-// The transfer program keeping the README's lock on the settings file, as one that holds it
-// too long does; it may rewrite the file in place under it.
-class HeldLock {
-public:
-    explicit HeldLock(const QString& path) : Fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
-    {
-        if (Fd < 0 || ::flock(Fd, LOCK_EX) != 0)
-            qFatal("cannot lock %s", qPrintable(path));
-    }
-    ~HeldLock() { release(); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-    void rewrite(const QByteArray& bytes)
-    {
-        QCOMPARE(::pwrite(Fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0),
-                 static_cast<ssize_t>(bytes.size()));
-        QCOMPARE(::ftruncate(Fd, static_cast<off_t>(bytes.size())), 0);
-    }
-    void release()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-        Fd = -1;
-    }
-
-private:
-    int Fd;
-};
 
 DataGrid* Grid(QWidget& window) { return onItsPage<DataGrid>(window, QStringLiteral("DBGrid1")); }
 
@@ -304,7 +273,8 @@ private slots:
     {
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
-        HeldLock holder(place.settingsPath());
+        HeldLock holder(QFile::encodeName(place.settingsPath()).toStdString());
+        QVERIFY(holder.locked());
         BoxRecorder boxes;
 
         TfrmAyarMain window(place.settingsPath());
@@ -315,7 +285,7 @@ private slots:
                                             "then, check the values before saving.")
                                  .arg(place.settingsPath())});
         QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
-        holder.rewrite(fileWithCounters(20001, 300, 400));
+        QVERIFY(holder.rewrite(fileWithCounters(20001, 300, 400).toStdString()));
         holder.release();
         QTRY_COMPARE(counters(window), (QStringList{"20001", "300", "400"}));
     }
@@ -331,8 +301,9 @@ private slots:
         window.show();
         QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::changed);
         {
-            HeldLock holder(place.settingsPath());
-            holder.rewrite(fileWithCounters(20001, 300, 400));
+            HeldLock holder(QFile::encodeName(place.settingsPath()).toStdString());
+            QVERIFY(holder.locked());
+            QVERIFY(holder.rewrite(fileWithCounters(20001, 300, 400).toStdString()));
             QTRY_VERIFY(followed.count() > 0);
             QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
             followed.clear();
@@ -353,7 +324,8 @@ private slots:
         TfrmAyarMain window(place.settingsPath());
         window.show();
         auto* bar = window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
-        HeldLock holder(place.settingsPath());
+        HeldLock holder(QFile::encodeName(place.settingsPath()).toStdString());
+        QVERIFY(holder.locked());
         QString lineWhileWaiting;
         bool busyWhileWaiting = false;
         QTimer::singleShot(0, [&] {

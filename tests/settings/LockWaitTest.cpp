@@ -2,40 +2,12 @@
 // window's following never waits, a save lets its window paint while it waits.
 #include "settings/SettingsError.h"
 #include "settings/UntSettings.h"
+#include "tests/common/HeldLock.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace {
-
-// The transfer program keeping the file locked, as the README's convention has it.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& path) : Fd(::open(path.c_str(), O_RDWR | O_CLOEXEC))
-    {
-        if (Fd < 0 || ::flock(Fd, LOCK_EX) != 0)
-            ADD_FAILURE() << "cannot lock " << path;
-    }
-    ~HeldLock() { release(); }
-    void rewrite(const std::string& bytes)
-    {
-        EXPECT_EQ(::pwrite(Fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-        EXPECT_EQ(::ftruncate(Fd, static_cast<off_t>(bytes.size())), 0);
-    }
-    void release()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-        Fd = -1;
-    }
-
-private:
-    int Fd;
-};
 
 LockWait noWait()
 {
@@ -59,6 +31,7 @@ protected:
 TEST_F(LockWaits, ALoadThatMayNotWaitSaysItReadWithoutTheLock)
 {
     HeldLock holder(path);
+    ASSERT_TRUE(holder.locked());
     TVelnorSettings settings(path, TVelnorSettings::ReadOnly{});
     settings.Waiting = noWait();
     settings.Waiting.Meanwhile = [] { ADD_FAILURE() << "a load that may not wait waited"; };
@@ -91,12 +64,13 @@ TEST_F(LockWaits, ASaveRunsItsMeanwhileUntilTheLockIsFree)
     settings.Load();
     settings.FTPSunucuPort = "2121";
     HeldLock holder(path);
+    ASSERT_TRUE(holder.locked());
     int calls = 0;
     settings.Waiting.Meanwhile = [&] {
         if (++calls == 1) {
             std::string advanced = readBytes(path);
             advanced.replace(advanced.find("MessageCounter=10000"), 20, "MessageCounter=10001");
-            holder.rewrite(advanced);
+            EXPECT_TRUE(holder.rewrite(advanced));
             holder.release();
         }
     };
