@@ -4,7 +4,6 @@
 #include "settings/SettingsError.h"
 #include "text/UnicodeText.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -69,8 +68,7 @@ std::string textToUtf16LE(std::string_view text)
 // The character itself where it can be shown, then its code: "Ж" (U+0416).
 std::string describe(char32_t c)
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    std::string code = UnicodeText::codePointName(c);
     bool visible = c >= 0x20 && !(c >= 0x7F && c < 0xA0) && !(c >= 0xD800 && c <= 0xDFFF);
     if (!visible)
         return code;

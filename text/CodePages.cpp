@@ -1,12 +1,25 @@
 #include "text/CodePages.h"
 
-#include "text/CodePage1254Table.h"
-
-#include <array>
+#include "text/UnicodeText.h"
 
 namespace CodePages {
 
 namespace {
+
+// cp1254: bytes 0x80-0xFF; 0 for the seven bytes the code page assigns none (0x81,
+// 0x8D-0x90, 0x9D, 0x9E)
+const std::array<char16_t, 128> High1254 = {{
+    0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
+    0x0000, 0x0000, 0x0000, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+    0x0161, 0x203A, 0x0153, 0x0000, 0x0000, 0x0178, 0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6,
+    0x00A7, 0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B3,
+    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00C0,
+    0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD,
+    0x00CE, 0x00CF, 0x011E, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA,
+    0x00DB, 0x00DC, 0x0130, 0x015E, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x011F, 0x00F1, 0x00F2, 0x00F3, 0x00F4,
+    0x00F5, 0x00F6, 0x00F7, 0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0131, 0x015F, 0x00FF,
+}};
 
 // cp857: bytes 0x80-0xFF; 0 where the code page defines no character
 const std::array<char16_t, 128> High857 = {{
@@ -65,73 +78,77 @@ const std::array<char16_t, 128> High437 = {{
 }};
 
 struct Table {
-    int CodePage;
-    const std::array<char16_t, 128>* High;
+    int Number;
+    CodePage Page;
 };
 
 const std::array<Table, 5> Tables = {{
-    {1254, &CodePage1254Table::High},
-    {857, &High857},
-    {1252, &High1252},
-    {850, &High850},
-    {437, &High437},
+    {1254, CodePage(High1254)},
+    {857, CodePage(High857)},
+    {1252, CodePage(High1252)},
+    {850, CodePage(High850)},
+    {437, CodePage(High437)},
 }};
 
-const std::array<char16_t, 128>* highHalf(int codePage)
-{
-    for (const Table& t : Tables)
-        if (t.CodePage == codePage)
-            return t.High;
-    return nullptr;
-}
-
-void appendUtf8(std::string& out, char16_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    }
-    else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
+
+std::optional<char32_t> CodePage::character(unsigned char byte) const
+{
+    if (byte < 0x80)
+        return byte;
+    char16_t c = (*High)[byte - 0x80];
+    return c != 0 ? std::optional<char32_t>(c) : std::nullopt;
+}
+
+std::optional<unsigned char> CodePage::byte(char32_t character) const
+{
+    if (character < 0x80)
+        return static_cast<unsigned char>(character);
+    for (std::size_t i = 0; i < High->size(); ++i)
+        if ((*High)[i] == character)
+            return static_cast<unsigned char>(0x80 + i);
+    return std::nullopt;
+}
 
 const std::vector<int>& known()
 {
     static const std::vector<int> known = [] {
         std::vector<int> list;
         for (const Table& t : Tables)
-            list.push_back(t.CodePage);
+            list.push_back(t.Number);
         return list;
     }();
     return known;
 }
 
-bool isKnown(int codePage) { return highHalf(codePage) != nullptr; }
+bool isKnown(int codePage) { return find(codePage) != nullptr; }
+
+const CodePage* find(int codePage)
+{
+    for (const Table& t : Tables)
+        if (t.Number == codePage)
+            return &t.Page;
+    return nullptr;
+}
+
+const CodePage& windows1254() { return Tables[0].Page; }
 
 std::optional<std::string> decode(int codePage, std::string_view bytes, std::size_t* badOffset)
 {
-    const std::array<char16_t, 128>* high = highHalf(codePage);
-    if (!high)
+    const CodePage* page = find(codePage);
+    if (!page)
         return std::nullopt;
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        auto byte = static_cast<unsigned char>(bytes[i]);
-        char16_t c = byte < 0x80 ? char16_t(byte) : (*high)[byte - 0x80];
-        if (c == 0) {
+        std::optional<char32_t> c = page->character(static_cast<unsigned char>(bytes[i]));
+        // A Paradox text ends at its first NUL, so one inside is refused like a byte of no character.
+        if (!c || *c == 0) {
             if (badOffset)
                 *badOffset = i;
             return std::nullopt;
         }
-        appendUtf8(text, c);
+        UnicodeText::appendUtf8(text, *c);
     }
     return text;
 }

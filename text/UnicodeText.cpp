@@ -1,5 +1,7 @@
 #include "text/UnicodeText.h"
 
+#include <cstdio>
+
 namespace UnicodeText {
 
 void appendUtf8(std::string& out, char32_t c)
@@ -44,6 +46,13 @@ std::optional<Decoded> decodeUtf8(std::string_view text)
     if (c < Shortest[length] || c > 0x10FFFF)
         return std::nullopt;
     return Decoded{c, length};
+}
+
+std::string codePointName(char32_t character)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
 }
 
 } // namespace UnicodeText

@@ -3,8 +3,8 @@
 // Delete is here too, since it may end a pending row.
 #include "userdb/Dataset.h"
 
+#include "text/UnicodeText.h"
 #include "userdb/TableStore.h"
-#include "text/Utf8.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ void Dataset::setFieldValue(const std::string& field, const std::string& value)
 {
     checkEditing();
     const Field& target = fieldNamed(field);
-    if (target.Size != 0 && utf8Length(value) > target.Size)
+    if (target.Size != 0 && UnicodeText::utf8Length(value) > target.Size)
         fail("Field '" + target.Name + "' holds at most " + std::to_string(target.Size) + " characters");
     if (Pending.set(Storage->schema().indexOf(target), value))
         notify([&](DatasetObserver& o) { o.fieldChanged(target.Name); });

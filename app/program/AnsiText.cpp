@@ -1,6 +1,7 @@
 #include "app/program/AnsiText.h"
 
 #include "text/CodePage1254.h"
+#include "text/UnicodeText.h"
 
 #include <QList>
 
@@ -34,12 +35,10 @@ std::string toAnsi(const QString& text, const QString& boxName)
     }
     catch (const CodePage1254::UnmappableCharacter& e) {
         char32_t c = e.character();
-        QString code =
-            QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         throw std::runtime_error(
-            QStringLiteral("The box \"%1\" holds the character \"%2\" (U+%3), which the "
+            QStringLiteral("The box \"%1\" holds the character \"%2\" (%3), which the "
                            "settings file's Turkish code page (Windows-1254) cannot store")
-                .arg(boxName, QString::fromUcs4(&c, 1), code)
+                .arg(boxName, QString::fromUcs4(&c, 1), QString::fromStdString(UnicodeText::codePointName(c)))
                 .toStdString());
     }
 }
