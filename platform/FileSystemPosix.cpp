@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AbandonedFilesPosix.h"
 #include "platform/FileError.h"
 #include "platform/PosixFiles.h"
 #include "platform/TrustedPath.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -26,7 +26,6 @@ namespace {
 // Names of our temporary files: the settings file's name hidden, then a tag that no
 // editor or backup tool uses, then mkstemp's six letters.
 constexpr std::string_view TempTag = ".saving-";
-constexpr std::size_t TempRandomLength = 6;
 
 std::string tempPrefix(const std::string& base) { return "." + base + std::string(TempTag); }
 
@@ -388,32 +387,6 @@ bool waitForLock(int& fd, const std::string& path, int operation, const LockWait
     }
 }
 
-bool isOurTempName(std::string_view name, const std::string& prefix)
-{
-    if (name.size() != prefix.size() + TempRandomLength || !name.starts_with(prefix))
-        return false;
-    name.remove_prefix(prefix.size());
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
-}
-
-// A live save holds its temporary file locked until it is renamed; one we can lock is
-// left by a save that died. Checked again under our lock that the name still means it.
-void removeIfAbandoned(int dirFd, const char* name)
-{
-    int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat byFd {
-    }, byName{};
-    if (::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && byName.st_ino == byFd.st_ino &&
-        byName.st_dev == byFd.st_dev)
-        ::unlinkat(dirFd, name, 0);
-    ::close(fd);
-}
-
 } // namespace
 
 FileLock::FileLock(const std::string& path, Mode mode, const LockWait& wait)
@@ -453,15 +426,9 @@ void removeStrayTemporaryFiles(const std::string& path)
     if (!refusal.empty())
         return; // a link we do not follow: nothing beside it is ours to tidy
     const std::string prefix = tempPrefix(posix::fileNameOf(target));
-    DIR* dir = ::opendir(posix::directoryOf(target).c_str());
-    if (!dir)
+    int folder = ::open(posix::directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return;
-    std::vector<std::string> names; // gathered first: removing while reading may skip entries
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isOurTempName(entry->d_name, prefix))
-            names.emplace_back(entry->d_name);
-    }
-    for (const std::string& name : names)
-        removeIfAbandoned(::dirfd(dir), name.c_str());
-    ::closedir(dir);
+    removeAbandonedFiles(folder, prefix);
+    ::close(folder);
 }

@@ -1,0 +1,60 @@
+#include "platform/AbandonedFilesPosix.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool isOurTempName(std::string_view name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + TempRandomLength || !name.starts_with(prefix))
+        return false;
+    name.remove_prefix(prefix.size());
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A live save holds its temporary file locked until it is renamed; one we can lock is
+// left by a save that died. Checked again under our lock that the name still means it.
+void removeIfAbandoned(int dirFd, const char* name)
+{
+    int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat byFd {
+    }, byName{};
+    if (::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && byName.st_ino == byFd.st_ino &&
+        byName.st_dev == byFd.st_dev)
+        ::unlinkat(dirFd, name, 0);
+    ::close(fd);
+}
+
+} // namespace
+
+void removeAbandonedFiles(int folderFd, const std::string& prefix)
+{
+    // A descriptor of its own: reading the folder moves the offset it shares.
+    int readFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = readFd < 0 ? nullptr : ::fdopendir(readFd);
+    if (!dir) {
+        if (readFd >= 0)
+            ::close(readFd);
+        return;
+    }
+    std::vector<std::string> names; // gathered first: removing while reading may skip entries
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isOurTempName(entry->d_name, prefix))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names)
+        removeIfAbandoned(folderFd, name.c_str());
+}
