@@ -8,8 +8,6 @@
 #include "paradox/UserTableFile.h"
 #include "paradox/UserTablePlan.h"
 
-#include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -17,30 +15,30 @@ namespace {
 // is under its own name again and no second name of it is left behind.
 class SwapUndo {
 public:
-    explicit SwapUndo(std::string path) : Path(std::move(path)) {}
+    explicit SwapUndo(const FileSwap::Original& original) : Kept(original) {}
     ~SwapUndo()
     {
         if (Done || KeptAs.empty())
             return;
         if (Replaced)
-            ::rename(KeptAs.c_str(), Path.c_str());
+            FileSwap::putOriginalBack(Kept, KeptAs);
         else
-            FileSwap::removeSecondName(KeptAs, Path);
+            FileSwap::dropKeptName(Kept, KeptAs);
     }
     SwapUndo(const SwapUndo&) = delete;
     SwapUndo& operator=(const SwapUndo&) = delete;
 
-    std::string Path;
+    const FileSwap::Original& Kept;
     std::string KeptAs;
     bool Replaced = false;
     bool Done = false;
 };
 
-std::string keptBase(const std::string& path) { return path + ".paradox"; }
+constexpr const char* KeptSuffix = ".paradox";
 
 } // namespace
 
-std::string keptNameFor(const std::string& path) { return FileSwap::firstFreeName(keptBase(path)); }
+std::string keptNameFor(const std::string& path) { return FileSwap::firstFreeName(path, KeptSuffix); }
 
 std::string convertedUsersText(std::size_t users) { return std::to_string(users) + " kullanıcı aktarıldı."; }
 
@@ -54,39 +52,35 @@ ConversionResult convert(const std::string& path, const std::string& componentNa
             afterStep(s);
     };
     const std::string& shown = path;
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-        throw ConversionError(shown + " bulunamadı.");
-    if (FileSwap::isSymbolicLink(path))
-        throw ConversionError(shown + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
-    FileSwap::FileStamp before = FileSwap::stampOf(path);
-    ParadoxTable table = readParadoxTable(path, shown);
+    // Opened once and locked for the whole run; every later step works on this file
+    // and the one made for the new table, whatever is done to their names meanwhile.
+    FileSwap::Original original(path);
+    ParadoxTable table = readParadoxTable(original.readableName(), shown);
     UserTablePlan plan = planUserTable(table, shown);
 
-    FileSwap::SiblingTempFile temp(path);
-    writeUserTable(temp.path(), plan, table.Rows);
+    FileSwap::WorkingCopy copy(original);
+    copy.write(buildUserTable(plan, table.Rows));
     step(ConversionStep::TableWritten);
-    FileSwap::syncFile(temp.path());
+    copy.sync();
     step(ConversionStep::TableSynced);
-    verifyUserTable(temp.path(), plan, table.Rows, shown, componentName);
+    verifyUserTable(copy.readBack(), plan, table.Rows, shown, componentName);
     step(ConversionStep::TableVerified);
-    FileSwap::copyOwnerAndMode(path, temp.path());
+    copy.takeOwnerAndModeOf(original);
     step(ConversionStep::OwnerAndModeKept);
 
     // The transfer program may have written to the table while it was read.
-    if (FileSwap::stampOf(path) != before)
+    if (!original.unchanged())
         throw ConversionError(shown + " okunurken değişti; aktarım programı kapalıyken yeniden deneyin.");
 
-    SwapUndo undo(path);
-    undo.KeptAs = FileSwap::linkUnderFreeName(path, keptBase(path));
+    SwapUndo undo(original);
+    undo.KeptAs = FileSwap::keepUnderFreeName(original, KeptSuffix);
     step(ConversionStep::OriginalKept);
-    FileSwap::syncDirectoryOf(path);
+    FileSwap::syncFolder(original);
     step(ConversionStep::OriginalKeptSynced);
-    FileSwap::moveOver(temp.path(), path);
-    temp.release();
+    FileSwap::putInPlace(copy, original);
     undo.Replaced = true;
     step(ConversionStep::NewTableInPlace);
-    FileSwap::syncDirectoryOf(path);
+    FileSwap::syncFolder(original);
     step(ConversionStep::NewTableSynced);
     undo.Done = true;
     return {table.Rows.size(), undo.KeptAs};

@@ -100,12 +100,10 @@ std::string columnList(const UserTablePlan& plan)
 
 } // namespace
 
-void writeUserTable(const std::string& path, const UserTablePlan& plan,
-                    const std::vector<std::vector<ParadoxValue>>& rows)
+std::string buildUserTable(const UserTablePlan& plan, const std::vector<std::vector<ParadoxValue>>& rows)
 {
-    sqlite::Connection db(path, SQLITE_OPEN_READWRITE);
-    // The file is private until it is complete and checked, so no journal is needed.
-    execute(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    sqlite::Connection db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    execute(db, "PRAGMA journal_mode=OFF;");
     execute(db, plan.CreateSql);
     std::string marks;
     for (std::size_t i = 0; i < plan.Columns.size(); ++i)
@@ -124,9 +122,10 @@ void writeUserTable(const std::string& path, const UserTablePlan& plan,
         insert.reset();
     }
     execute(db, "COMMIT");
+    return db.image();
 }
 
-void verifyUserTable(const std::string& path, const UserTablePlan& plan,
+void verifyUserTable(std::string_view file, const UserTablePlan& plan,
                      const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shown,
                      const std::string& componentName)
 {
@@ -134,7 +133,8 @@ void verifyUserTable(const std::string& path, const UserTablePlan& plan,
         throw ConversionError(shown + " aktarılamadı: yeni tablo geri okunduğunda " + where +
                               " yazılandan farklı çıktı.");
     };
-    sqlite::Connection db(path, SQLITE_OPEN_READONLY);
+    sqlite::Connection db(":memory:", SQLITE_OPEN_READWRITE);
+    db.loadImage(file);
     readTableSchema(db, plan.Table, componentName, UserTableFields);
     ValueStatement select(db, "SELECT " + columnList(plan) + " FROM " + sqlite::quoteName(plan.Table) +
                                   " ORDER BY rowid");

@@ -1,133 +1,354 @@
 #include "platform/FileSwap.h"
 
+#include "platform/AbandonedFilesPosix.h"
 #include "platform/FileError.h"
 #include "platform/PosixFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Linux: a file is named again through /proc/self/fd, and two names are exchanged
+// in one step with renameat2.
 namespace FileSwap {
 
 namespace {
 
-constexpr int FreeNameTries = 1000;
-
-std::string numberedName(const std::string& base, int n) { return n == 0 ? base : base + "." + std::to_string(n); }
+constexpr std::string_view WorkingTag = ".converting-";
 
 [[noreturn]] void fail(const std::string& what, int error)
 {
     throw FileError(what + ": " + std::strerror(error));
 }
 
-} // namespace
+int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
 
-struct SiblingTempFile::Parts {
-    explicit Parts(std::string pattern) : File(std::move(pattern)) {}
-    posix::TempFile File;
-};
-
-SiblingTempFile::SiblingTempFile(const std::string& target)
-    : Impl(std::make_unique<Parts>(target + ".converting-XXXXXX"))
+// `name` in the folder of `path`, as the operator would write it.
+std::string besidePath(const std::string& path, const std::string& name)
 {
-    if (!Impl->File.valid())
-        fail(posix::directoryOf(target) + " dizininde geçici dosya açılamadı", Impl->File.error());
-    Impl->File.close();
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
-SiblingTempFile::~SiblingTempFile() = default;
-
-const std::string& SiblingTempFile::path() const { return Impl->File.path(); }
-
-void SiblingTempFile::release() { Impl->File.release(); }
-
-FileStamp stampOf(const std::string& path)
+FileStamp stampOf(const struct stat& st)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        fail(path, errno);
     return {st.st_dev, st.st_ino, static_cast<std::uintmax_t>(st.st_size),
             std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-bool isSymbolicLink(const std::string& path)
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when `name` in the folder is the very file open as fd, not a link to it.
+bool nameLeadsTo(int folder, const std::string& name, int fd)
+{
+    struct stat byName {
+    }, byFd{};
+    return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
+           sameFile(byName, byFd);
+}
+
+std::string procName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "bir klasör";
+    if (S_ISFIFO(mode))
+        return "bir adlandırılmış kanal (FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "bir aygıt";
+    if (S_ISSOCK(mode))
+        return "bir soket";
+    return "sıradan bir dosya değil";
+}
+
+[[noreturn]] void refuseKind(const std::string& path, mode_t mode)
+{
+    if (S_ISLNK(mode))
+        throw FileError(path + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
+    throw FileError(path + " " + kindOf(mode) + "; dönüştürülemez.");
+}
+
+[[noreturn]] void refuseSwapped(const std::string& path)
+{
+    throw FileError(path + " dönüştürülürken klasördeki dosyalar başka bir program ya da kullanıcı "
+                               "tarafından değiştirildi; " +
+                        path + " olduğu gibi bırakıldı.");
+}
+
+// The original opened and locked, or -1 when its name was given to another file
+// between the open and the lock (a conversion that just finished): then look again.
+int openAndLock(int folder, const std::string& name, const std::string& path)
 {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    // A look first: opening a device may act on it.
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            throw FileError(path + " bulunamadı.");
+        fail(path, errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        refuseKind(path, st.st_mode);
+    int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENOENT)
+            return -1;
+        fail(path + " açılamadı", errno);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // Locks do not work everywhere (some network file systems); only a holder refuses.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        throw FileError(path + " şu anda başka bir dönüştürme tarafından kullanılıyor; o bittikten "
+                                   "sonra yeniden deneyin.");
+    }
+    if (!nameLeadsTo(folder, name, fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-void syncFile(const std::string& path)
+std::string randomLetters()
 {
-    if (int error = posix::syncFile(path))
-        fail(path + " diske yazılamadı", error);
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::string text(TempRandomLength, 'x');
+    for (char& c : text)
+        c = letters[source() % (sizeof letters - 1)];
+    return text;
 }
 
-void syncDirectoryOf(const std::string& path)
+// The system's reason when the whole buffer was not moved.
+void transfer(bool writing, int fd, char* data, std::size_t size, const std::string& what)
 {
-    std::string dir = posix::directoryOf(path);
-    if (int error = posix::syncDirectory(dir))
-        fail(dir + " dizini diske yazılamadı", error);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = writing ? ::pwrite(fd, data + done, size - done, off_t(done))
+                            : ::pread(fd, data + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(what, n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+    }
 }
 
-void copyOwnerAndMode(const std::string& model, const std::string& file)
+} // namespace
+
+Original::Original(const std::string& path) : Path(path), Name(posix::fileNameOf(path))
+{
+    int folder = ::open(posix::directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        fail(posix::directoryOf(path) + " klasörü açılamadı", errno);
+    Folder = folder;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        try {
+            fd = openAndLock(folder, Name, path);
+        }
+        catch (...) {
+            ::close(folder);
+            throw;
+        }
+        if (fd < 0 && attempt == 8) {
+            ::close(folder);
+            refuseSwapped(path);
+        }
+    }
+    Handle = fd;
+    struct stat st {};
+    ::fstat(fd, &st);
+    Opened = stampOf(st);
+}
+
+Original::~Original()
+{
+    ::close(fdOf(Handle));
+    ::close(fdOf(Folder));
+}
+
+std::string Original::readableName() const { return procName(fdOf(Handle)); }
+
+bool Original::unchanged() const
+{
+    struct stat st {};
+    return ::fstat(fdOf(Handle), &st) == 0 && stampOf(st) == Opened &&
+           nameLeadsTo(fdOf(Folder), Name, fdOf(Handle));
+}
+
+WorkingCopy::WorkingCopy(const Original& original)
+{
+    const int folder = fdOf(original.Folder);
+    const std::string prefix = original.Name + std::string(WorkingTag);
+    // We hold the original's lock, so no other conversion of it is at work here.
+    removeAbandonedFiles(folder, prefix);
+    for (int attempt = 0; Handle < 0; ++attempt) {
+        Name = prefix + randomLetters();
+        // Private until complete: made new, never through a link, only its maker may read it.
+        int fd = ::openat(folder, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST && attempt < 100)
+            continue;
+        if (fd < 0)
+            fail(posix::directoryOf(original.Path) + " klasöründe geçici dosya açılamadı", errno);
+        struct stat st {};
+        // A sweep by another program may remove it before it is locked: make another.
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            Handle = fd;
+        else
+            ::close(fd);
+    }
+    Folder = ::dup(folder);
+}
+
+WorkingCopy::~WorkingCopy()
+{
+    if (!Placed && nameLeadsTo(fdOf(Folder), Name, fdOf(Handle)))
+        ::unlinkat(fdOf(Folder), Name.c_str(), 0);
+    ::close(fdOf(Handle));
+    ::close(fdOf(Folder));
+}
+
+void WorkingCopy::write(std::string_view bytes)
+{
+    const std::string what = Name + " yazılamadı";
+    transfer(true, fdOf(Handle), const_cast<char*>(bytes.data()), bytes.size(), what);
+    if (::ftruncate(fdOf(Handle), off_t(bytes.size())) != 0)
+        fail(what, errno);
+}
+
+void WorkingCopy::sync()
+{
+    if (::fsync(fdOf(Handle)) != 0)
+        fail(Name + " diske yazılamadı", errno);
+}
+
+std::string WorkingCopy::readBack() const
+{
+    struct stat st {};
+    if (::fstat(fdOf(Handle), &st) != 0)
+        fail(Name + " okunamadı", errno);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    transfer(false, fdOf(Handle), bytes.data(), bytes.size(), Name + " okunamadı");
+    return bytes;
+}
+
+void WorkingCopy::takeOwnerAndModeOf(const Original& original)
 {
     struct stat want {
     }, have{};
-    if (::stat(model.c_str(), &want) != 0)
-        fail(model, errno);
-    if (::stat(file.c_str(), &have) != 0)
-        fail(file, errno);
+    if (::fstat(fdOf(original.Handle), &want) != 0)
+        fail(original.Path, errno);
+    if (::fstat(fdOf(Handle), &have) != 0)
+        fail(Name, errno);
     if ((want.st_uid != have.st_uid || want.st_gid != have.st_gid) &&
-        ::chown(file.c_str(), want.st_uid, want.st_gid) != 0) {
+        ::fchown(fdOf(Handle), want.st_uid, want.st_gid) != 0) {
         if (errno != EPERM)
-            fail(model + " dosyasının sahibi yeni tabloya verilemedi", errno);
-        throw FileError(model + " başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi "
-                                "dosyanın sahibi ya da yönetici yapmalı.");
+            fail(original.Path + " dosyasının sahibi yeni tabloya verilemedi", errno);
+        throw FileError(original.Path + " başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; "
+                                            "dönüştürmeyi dosyanın sahibi ya da yönetici yapmalı.");
     }
-    if (::chmod(file.c_str(), want.st_mode & 07777) != 0)
-        fail(model + " dosyasının izinleri yeni tabloya verilemedi", errno);
+    if (::fchmod(fdOf(Handle), want.st_mode & 07777) != 0)
+        fail(original.Path + " dosyasının izinleri yeni tabloya verilemedi", errno);
 }
 
-std::string linkUnderFreeName(const std::string& original, const std::string& base)
-{
-    for (int n = 0; n < FreeNameTries; ++n) {
-        std::string name = numberedName(base, n);
-        if (::link(original.c_str(), name.c_str()) == 0)
-            return name;
-        if (errno != EEXIST)
-            fail(original + " " + name + " adıyla saklanamadı", errno);
-    }
-    fail(original + " saklanamadı: " + base + " adlarının hepsi kullanılıyor", EEXIST);
-}
+constexpr int FreeNameTries = 1000;
 
-std::string firstFreeName(const std::string& base)
+std::string firstFreeName(const std::string& path, const std::string& suffix)
 {
     for (int n = 0; n < FreeNameTries; ++n) {
-        std::string name = numberedName(base, n);
+        std::string name = n == 0 ? path + suffix : path + suffix + "." + std::to_string(n);
         struct stat st {
         };
         // A dangling link takes its name as surely as a file.
         if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT)
             return name;
     }
-    return base;
+    return path + suffix;
 }
 
-void moveOver(const std::string& from, const std::string& to)
+std::string keepUnderFreeName(const Original& original, const std::string& suffix)
 {
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        fail(to + " yerine yeni tablo konamadı", errno);
+    constexpr int tries = FreeNameTries;
+    const std::string base = original.Name + suffix;
+    // The open file itself gets the name, so it is the original whatever its name now leads to.
+    const std::string source = procName(fdOf(original.Handle));
+    for (int n = 0; n < tries; ++n) {
+        std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        if (::linkat(AT_FDCWD, source.c_str(), fdOf(original.Folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return besidePath(original.Path, name);
+        const int error = errno;
+        if (error != EEXIST)
+            fail(original.Path + " " + besidePath(original.Path, name) + " adıyla saklanamadı", error);
+        // Already a name of the original: a conversion stopped after keeping it.
+        if (nameLeadsTo(fdOf(original.Folder), name, fdOf(original.Handle)))
+            return besidePath(original.Path, name);
+    }
+    fail(original.Path + " saklanamadı: " + besidePath(original.Path, base) + " adlarının hepsi kullanılıyor",
+         EEXIST);
 }
 
-void removeSecondName(const std::string& path, const std::string& samePath) noexcept
+void putInPlace(WorkingCopy& copy, const Original& original)
 {
-    struct stat a {
-    }, b{};
-    if (::stat(path.c_str(), &a) == 0 && ::stat(samePath.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-        a.st_ino == b.st_ino)
-        ::unlink(path.c_str());
+    const int folder = fdOf(original.Folder);
+    const int copyFd = fdOf(copy.Handle), originalFd = fdOf(original.Handle);
+    if (::renameat2(folder, copy.Name.c_str(), folder, original.Name.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            fail(original.Path + " yerine yeni tablo konamadı", errno);
+        // A file system that cannot exchange: a plain rename, refused afterwards if not ours.
+        if (::renameat(folder, copy.Name.c_str(), folder, original.Name.c_str()) != 0)
+            fail(original.Path + " yerine yeni tablo konamadı", errno);
+        if (!nameLeadsTo(folder, original.Name, copyFd))
+            refuseSwapped(original.Path);
+        copy.Placed = true;
+        return;
+    }
+    // Each name must now hold the other's file; else one of them was someone else's.
+    if (!nameLeadsTo(folder, original.Name, copyFd) || !nameLeadsTo(folder, copy.Name, originalFd)) {
+        ::renameat2(folder, copy.Name.c_str(), folder, original.Name.c_str(), RENAME_EXCHANGE);
+        refuseSwapped(original.Path);
+    }
+    copy.Placed = true;
+    // What is left under the copy's name is a second name of the kept original.
+    if (nameLeadsTo(folder, copy.Name, originalFd))
+        ::unlinkat(folder, copy.Name.c_str(), 0);
+}
+
+void dropKeptName(const Original& original, const std::string& keptAs) noexcept
+{
+    const std::string name = posix::fileNameOf(keptAs);
+    if (nameLeadsTo(fdOf(original.Folder), name, fdOf(original.Handle)))
+        ::unlinkat(fdOf(original.Folder), name.c_str(), 0);
+}
+
+void putOriginalBack(const Original& original, const std::string& keptAs) noexcept
+{
+    const std::string name = posix::fileNameOf(keptAs);
+    if (nameLeadsTo(fdOf(original.Folder), name, fdOf(original.Handle)))
+        ::renameat(fdOf(original.Folder), name.c_str(), fdOf(original.Folder), original.Name.c_str());
+}
+
+void syncFolder(const Original& original)
+{
+    if (::fsync(fdOf(original.Folder)) != 0)
+        fail(posix::directoryOf(original.Path) + " klasörü diske yazılamadı", errno);
+}
+
+void removeLeftoverWorkingCopies(const std::string& path)
+{
+    int folder = ::open(posix::directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    removeAbandonedFiles(folder, posix::fileNameOf(path) + std::string(WorkingTag));
+    ::close(folder);
 }
 
 } // namespace FileSwap

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace sqlite {
 
 void check(sqlite3* db, int rc)
@@ -31,6 +33,27 @@ Connection::~Connection() { sqlite3_close(Db); }
 void Connection::setBusyTimeout(int milliseconds) { check(Db, sqlite3_busy_timeout(Db, milliseconds)); }
 
 long long Connection::changes() const { return sqlite3_changes64(Db); }
+
+std::string Connection::image() const
+{
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(Db, "main", &size, 0);
+    if (!bytes)
+        throw DatabaseError(sqlite3_errstr(SQLITE_NOMEM), SQLITE_NOMEM);
+    std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    sqlite3_free(bytes);
+    return image;
+}
+
+void Connection::loadImage(std::string_view bytes)
+{
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size() ? bytes.size() : 1));
+    if (!copy)
+        throw DatabaseError(sqlite3_errstr(SQLITE_NOMEM), SQLITE_NOMEM);
+    std::copy(bytes.begin(), bytes.end(), copy);
+    check(Db, sqlite3_deserialize(Db, "main", copy, sqlite3_int64(bytes.size()), sqlite3_int64(bytes.size()),
+                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY));
+}
 
 Statement::Statement(const Connection& db, std::string_view sql) : Db(db.handle())
 {

@@ -27,6 +27,11 @@ public:
     void setBusyTimeout(int milliseconds);
     // Rows changed by the last INSERT, UPDATE or DELETE.
     long long changes() const;
+    // The main database as the bytes of its file, and the reverse: the connection then
+    // works on those bytes in memory, read-only. For files built or checked away from
+    // their path.
+    std::string image() const;
+    void loadImage(std::string_view bytes);
 
 private:
     sqlite3* Db = nullptr;

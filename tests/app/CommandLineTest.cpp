@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +138,32 @@ TEST_F(CommandLine, AMissingFileIsNamed)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "VelnorSet: old.db bulunamadı.\n");
     EXPECT_TRUE(filesIn(".").empty());
+}
+
+// Planted under the table's name by anyone who may write in the folder: refused at
+// once, where opening a FIFO for reading would wait for ever.
+TEST_F(CommandLine, ANameThatIsNoFileIsRefusedWithoutWaiting)
+{
+    const struct {
+        std::function<void()> Make;
+        std::string Err;
+    } cases[] = {
+        {[] { ASSERT_EQ(::mkfifo("user.db", 0600), 0); },
+         "VelnorSet: user.db bir adlandırılmış kanal (FIFO); dönüştürülemez.\n"},
+        {[] { fs::create_directory("user.db"); }, "VelnorSet: user.db bir klasör; dönüştürülemez.\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove("user.db");
+        c.Make();
+        const fs::file_type kind = fs::symlink_status("user.db").type();
+
+        Outcome run = runProgram({"--convert-user-table"});
+
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(fs::symlink_status("user.db").type(), kind);
+        EXPECT_EQ(filesIn("."), std::set<std::string>{"user.db"});
+    }
 }
 
 TEST_F(CommandLine, ConvertsTheFileGivenAfterAnEqualsSign)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +39,52 @@ std::set<std::string> filesIn(const fs::path& dir)
         names.insert(entry.path().filename().string());
     return names;
 }
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+PxTableSpec manyUsers(int count)
+{
+    PxTableSpec layout{userFields(), {}, 1254};
+    for (int i = 0; i < count; ++i)
+        layout.Rows.push_back({"K" + std::to_string(i), std::string("ftp-password"), std::string("message")});
+    return layout;
+}
+
+// A child process that runs `action` and hands back its error text ("" for none).
+class Child {
+public:
+    explicit Child(const std::function<std::string()>& action)
+    {
+        if (::pipe(Pipe) != 0)
+            return;
+        Pid = ::fork();
+        if (Pid == 0) {
+            ::close(Pipe[0]);
+            std::string said = action();
+            ::_exit(::write(Pipe[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 3);
+        }
+        ::close(Pipe[1]);
+    }
+    // Waits for the end; what the action said.
+    std::string result()
+    {
+        std::string said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(Pipe[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(n));
+        ::close(Pipe[0]);
+        int status = 0;
+        ::waitpid(Pid, &status, 0);
+        return said;
+    }
+private:
+    int Pipe[2] = {-1, -1};
+    pid_t Pid = -1;
+};
 
 std::string errorOf(const std::function<void()>& action)
 {
@@ -443,13 +491,196 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
 
     if (!pastTheSwap()) {
         EXPECT_EQ(fileBytes("user.db"), Original);
-        return;
+        // Until it takes the original's mode, the copy of every password is the converter's alone.
+        for (const std::string& name : filesIn(Dir.path())) {
+            if (name.starts_with("user.db.converting-") && GetParam() < ConversionStep::OwnerAndModeKept) {
+                EXPECT_EQ(modeOf(name), 0600u) << name;
+            }
+        }
+        // A second run clears what the first left and converts as if it were the first.
+        ConversionResult second = convertUserTable("user.db");
+        EXPECT_EQ(second.KeptAs, "user.db.paradox");
     }
     EXPECT_EQ(storedUsers("user.db").size(), 3u);
     EXPECT_EQ(fileBytes("user.db.paradox"), Original);
+    EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"user.db", "user.db.paradox"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTable, StoppedConversion, ::testing::ValuesIn(Steps),
                          [](const auto& info) { return "Step" + std::to_string(int(info.param)); });
+
+TEST_F(Conversion, OfConversionsStartedTogetherOneConvertsAndTheOthersRefuse)
+{
+    const std::set<std::string> refusals = {
+        "user.db şu anda başka bir dönüştürme tarafından kullanılıyor; o bittikten sonra yeniden deneyin.",
+        "user.db bir Paradox tablosu değil."};
+    constexpr int rounds = 10, racers = 4;
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::string& name : filesIn(Dir.path()))
+            fs::remove(name);
+        writeParadoxTable("user.db", threeUsers());
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<std::unique_ptr<Child>> children;
+        for (int i = 0; i < racers; ++i)
+            children.push_back(std::make_unique<Child>([&] {
+                ::close(start[1]);
+                char c;
+                (void)::read(start[0], &c, 1); // returns when the parent lets all go at once
+                return errorOf([] { convertUserTable("user.db"); });
+            }));
+        ::close(start[0]);
+        ::close(start[1]);
+
+        int converted = 0;
+        for (auto& child : children) {
+            std::string said = child->result();
+            if (said.empty())
+                ++converted;
+            else
+                EXPECT_TRUE(refusals.count(said)) << said;
+        }
+        EXPECT_EQ(converted, 1) << "round " << round;
+        EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"user.db", "user.db.paradox"})) << round;
+        EXPECT_EQ(storedUsers("user.db").size(), 3u);
+    }
+}
+
+// Another account that may write in the table's folder (the operators' group) renames a
+// link to a file only root may read over the new table's working copy while root converts.
+class LinkSwappedIn : public ::testing::Test {
+protected:
+    static constexpr uid_t Member = 65534;
+    static constexpr gid_t Group = 100;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to convert as root and attack as another user";
+        ASSERT_EQ(::chmod(Dir.path().c_str(), 0777), 0);
+        std::ofstream("secret") << "root only";
+        ASSERT_EQ(::chmod("secret", 0600), 0);
+    }
+
+    // A folder the member may write to, holding a table of root's for the group.
+    void makeSite(const fs::path& folder, const fs::path& model)
+    {
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        fs::copy_file(model, folder / "user.db");
+        ASSERT_EQ(::chown((folder / "user.db").c_str(), 0, Group), 0);
+        ASSERT_EQ(::chmod((folder / "user.db").c_str(), 0660), 0);
+        Original = fileBytes(folder / "user.db");
+    }
+
+    // As the member: plants a link to the secret and waits for `now` to say when to swap it
+    // in. True when it got the link in.
+    static std::string attack(const fs::path& folder, const std::function<bool()>& now)
+    {
+        if (::setgid(Group) != 0 || ::setuid(Member) != 0)
+            return "cannot become the member";
+        const fs::path bait = folder / "bait";
+        if (::symlink(fs::absolute("secret").c_str(), bait.c_str()) != 0)
+            return "cannot plant the link";
+        while (now()) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder, error))
+                if (entry.path().filename().string().starts_with("user.db.converting-"))
+                    return ::rename(bait.c_str(), entry.path().c_str()) == 0 ? "swapped" : "";
+        }
+        return "";
+    }
+
+    void expectNothingElseChanged(const fs::path& folder, const std::string& error, std::size_t users)
+    {
+        struct stat st {};
+        ASSERT_EQ(::stat("secret", &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_gid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(fileBytes("secret"), "root only");
+        EXPECT_FALSE(fs::is_symlink(folder / "user.db"));
+        if (error.empty())
+            EXPECT_EQ(storedUsers(folder / "user.db").size(), users);
+        else
+            EXPECT_EQ(fileBytes(folder / "user.db"), Original) << error;
+    }
+
+    TempWorkDir Dir;
+    std::string Original;
+};
+
+class LinkSwappedInAtAStep : public LinkSwappedIn, public ::testing::WithParamInterface<ConversionStep> {};
+
+// The swap made at a known point between two steps.
+TEST_P(LinkSwappedInAtAStep, ChangesNoOtherFileAndNoSuccessIsClaimedForAnotherTable)
+{
+    writeParadoxTable("model.db", threeUsers());
+    makeSite("site", "model.db");
+    int now[2], done[2];
+    ASSERT_EQ(::pipe(now), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    Child member([&] {
+        ::close(now[1]);
+        ::close(done[0]);
+        std::string said = attack("site", [&] {
+            char c;
+            return ::read(now[0], &c, 1) == 1;
+        });
+        ::close(done[1]);
+        return said;
+    });
+    ::close(now[0]);
+    ::close(done[1]);
+
+    std::string error = errorOf([&] {
+        convertUserTable("site/user.db", [&](ConversionStep s) {
+            char c = 'x';
+            if (s == GetParam() && ::write(now[1], &c, 1) == 1)
+                (void)::read(done[0], &c, 1); // the member is through
+        });
+    });
+    ::close(now[1]);
+    ::close(done[0]);
+
+    EXPECT_EQ(member.result(), "swapped");
+    expectNothingElseChanged("site", error, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTable, LinkSwappedInAtAStep,
+                         ::testing::Values(ConversionStep::TableWritten, ConversionStep::TableSynced,
+                                           ConversionStep::TableVerified, ConversionStep::OwnerAndModeKept,
+                                           ConversionStep::OriginalKept, ConversionStep::OriginalKeptSynced),
+                         [](const auto& info) { return "Step" + std::to_string(int(info.param)); });
+
+// The member swaps the moment the working copy shows, many times over.
+TEST_F(LinkSwappedIn, AsSoonAsTheCopyShowsChangesNoOtherFile)
+{
+    writeParadoxTable("model.db", manyUsers(1000));
+    constexpr int rounds = 10;
+    int swaps = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path folder = "site" + std::to_string(round);
+        makeSite(folder, "model.db");
+        int stop[2];
+        ASSERT_EQ(::pipe2(stop, O_NONBLOCK), 0);
+        Child member([&] {
+            ::close(stop[1]);
+            return attack(folder, [&] {
+                char c;
+                return ::read(stop[0], &c, 1) != 0; // until the conversion has ended
+            });
+        });
+        ::close(stop[0]);
+
+        std::string error = errorOf([&] { convertUserTable((folder / "user.db").string()); });
+        ::close(stop[1]);
+        std::string said = member.result();
+        ASSERT_TRUE(said.empty() || said == "swapped") << said;
+        swaps += said == "swapped";
+        expectNothingElseChanged(folder, error, 1000);
+    }
+    EXPECT_GT(swaps, 0) << "the member never got its link in: the race was not run";
+}
 
 } // namespace
