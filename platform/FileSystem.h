@@ -40,6 +40,12 @@ struct FileRead {
     }
 };
 
+// What the name stands for when it is no regular file (a FIFO, a folder, a device), in
+// the words readWholeFile refuses it with; empty for a regular file or for nothing at
+// all. Looks without opening, so it never waits on a FIFO: check before handing a name
+// to a library that opens it.
+std::string notAFileReason(const std::string& path);
+
 // Never blocks: anything but a regular file (a FIFO, a folder, a device) is refused
 // before it is opened for reading.
 FileRead readWholeFile(const std::string& path);

@@ -143,6 +143,12 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::string notAFileReason(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? notARegularFile(st.st_mode) : "";
+}
+
 namespace {
 
 // The regular file at a path, open for reading, and its size; or, with no descriptor,

@@ -3,10 +3,14 @@
 #include "app/program/Boxes.h"
 #include "paradox/ParadoxTable.h"
 #include "paradox/UserTableConversion.h"
+#include "platform/FileSwap.h"
+#include "platform/FileSystem.h"
 
 bool offerUserTableConversion(const std::string& tableFile)
 {
-    if (!isParadoxTable(tableFile))
+    FileSwap::removeLeftoverWorkingCopies(tableFile);
+    // A FIFO or a folder is no table of any kind; opening it says so without waiting.
+    if (!notAFileReason(tableFile).empty() || !isParadoxTable(tableFile))
         return true;
     // The name is free now; should another file take it before the conversion, the
     // information box names the one the conversion used.

@@ -10,5 +10,6 @@ inline constexpr char UserTableComponentName[] = "TableUser";
 // version is a Paradox table, which the program offers to convert. True when the
 // table is to be opened now (it is no Paradox table, or it was converted); false
 // when the operator declined, so the table stays closed as if it were missing.
-// A failed conversion throws with its reason and leaves the file as it was.
+// A failed conversion throws with its reason and leaves the file as it was. Working
+// copies that killed conversions left beside the table are removed first.
 bool offerUserTableConversion(const std::string& tableFile);

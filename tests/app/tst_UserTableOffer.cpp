@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -152,6 +154,62 @@ private slots:
         QVERIFY(!shownTable(window).active());
         QCOMPARE(site.Bytes("user.db"), site.Original);
         QCOMPARE(site.userFiles(), (std::set<std::string>{"user.db"}));
+    }
+
+    // Anyone who may write in a shared folder can plant these under the table's name;
+    // opening a FIFO for reading would wait for a writer before any window showed.
+    void aNameThatIsNoFileIsReportedAndTheWindowStillOpens_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << true << QStringLiteral("user.db: Is a named pipe (FIFO), not a regular file");
+        QTest::newRow("folder") << false << QStringLiteral("user.db: Is a directory");
+    }
+    void aNameThatIsNoFileIsReportedAndTheWindowStillOpens()
+    {
+        QFETCH(bool, fifo);
+        QFETCH(QString, reason);
+        Workplace place;
+        const std::filesystem::path table = place.Dir / "user.db";
+        std::filesystem::remove(table);
+        if (fifo)
+            QCOMPARE(::mkfifo(table.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(table);
+        BoxRecorder boxes;
+
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        CheckedGrid checkedGrid(window);
+
+        QCOMPARE(boxes.Shown.size(), 1);
+        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Error);
+        QVERIFY2(boxes.Shown[0].text.startsWith(reason), qPrintable(boxes.Shown[0].text));
+        QVERIFY(window.isVisible());
+        QVERIFY(!shownTable(window).active());
+        QCOMPARE(std::filesystem::status(table).type(),
+                 fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    }
+
+    void workingCopiesLeftByAKilledConversionAreRemovedAtStart()
+    {
+        Workplace place({{"A", "1", "1"}});
+        const std::filesystem::path left = place.Dir / "user.db.converting-Ab3xY9";
+        std::ofstream(left) << "every password";
+        // Look-alikes of other programs or of other names stay.
+        const std::vector<std::string> others = {"user.db.converting-Ab3xY", "user.db.converting-Ab3xY9.bak",
+                                                 "users.db.converting-Ab3xY9"};
+        for (const std::string& other : others)
+            std::ofstream(place.Dir / other) << "not ours";
+        BoxRecorder boxes;
+
+        TfrmAyarMain window(place.settingsPath());
+
+        QVERIFY(!std::filesystem::exists(left));
+        for (const std::string& other : others)
+            QVERIFY2(std::filesystem::exists(place.Dir / other), other.c_str());
+        QVERIFY(boxes.Shown.isEmpty());
+        QVERIFY(shownTable(window).active());
     }
 
     void anSqliteTableOpensWithoutAnyQuestion()
