@@ -26,7 +26,12 @@ int main(int argc, char* argv[])
     installApplicationStyle();
     setApplicationTitle(titleFromExecutableName(QCoreApplication::applicationFilePath()));
 
+#ifdef VELNOR_DATA_DIR
+    // The installed program: its own folder is root's alone, the shared data are elsewhere.
+    TfrmAyarMain frmAyarMain(QStringLiteral(VELNOR_DATA_DIR "/VelnorSet.ini"));
+#else
     TfrmAyarMain frmAyarMain(settingsFilePath());
+#endif
     TDataModule1 DataModule1;
     frmAyarMain.show();
     return Application.exec();

@@ -1,52 +1,53 @@
-# Run by `cmake --install`: the product folder is shared by the operators' group, who
-# need to write there (the program makes VelnorSet.ini beside itself, SQLite its journal
-# beside user.db), and by no one else. The set-group-ID bit gives what they make the group.
-# Needs VELNOR_INSTALL_DIR and VELNOR_GROUP.
+# Run by `cmake --install`: the product folder holds the program and is root's alone, so no
+# operator can replace what root and the others run; the operators' group shares the data
+# folder, where the program makes VelnorSet.ini and SQLite its journal beside user.db. The
+# set-group-ID bit gives what they make there the group.
+# Needs VELNOR_INSTALL_DIR, VELNOR_DATA_DIR and VELNOR_GROUP.
 set(folder "$ENV{DESTDIR}${VELNOR_INSTALL_DIR}")
-file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
-     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE SETGID)
+file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
 
-# A staged install (DESTDIR, a package) leaves the group and the user table to the
-# package's own scripts: a table made here would ship inside the package.
+# A staged install (DESTDIR, a package) leaves the data folder, the group and the user table
+# to the package's own scripts: a table made here would ship inside the package.
 if(NOT "$ENV{DESTDIR}" STREQUAL "")
   return()
 endif()
 
+set(data "${VELNOR_DATA_DIR}")
 set(group "${VELNOR_GROUP}")
+file(MAKE_DIRECTORY "${data}")
+file(CHMOD "${data}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE
+     SETGID)
 set(grouped FALSE)
 execute_process(COMMAND getent group "${group}" RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
 if(missing EQUAL 0)
-  execute_process(COMMAND chgrp "${group}" "${folder}" RESULT_VARIABLE failed)
+  execute_process(COMMAND chgrp "${group}" "${data}" RESULT_VARIABLE failed)
   if(failed EQUAL 0)
     set(grouped TRUE)
-    message(STATUS "${folder}: group ${group}, mode 2775")
+    message(STATUS "${data}: group ${group}, mode 2770")
   endif()
 endif()
 
-# The table holds FTP and message passwords in clear: the group's, nobody else's.
-# An existing table is the site's and is never touched.
-set(table "${folder}/user.db")
-if(NOT EXISTS "${table}")
+# The table holds FTP and message passwords in clear: the group's, nobody else's. An
+# existing table is the site's and is never touched. The data folder is the group's, so a
+# member may have put a link there under the table's name: never followed, only reported.
+set(table "${data}/user.db")
+if(IS_SYMLINK "${table}")
+  message(WARNING "${table} is a symbolic link, which the install does not follow: no user table made. "
+          "Remove the link, then make the table with: sqlite3 '${table}' < '${folder}/user.sql'")
+elseif(NOT EXISTS "${table}")
   find_program(VELNOR_SQLITE3 sqlite3)
   if(VELNOR_SQLITE3)
-    execute_process(COMMAND "${VELNOR_SQLITE3}" "${table}" INPUT_FILE "${folder}/user.sql"
-                    RESULT_VARIABLE failed)
-    if(failed EQUAL 0)
-      file(CHMOD "${table}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ GROUP_WRITE)
-      if(grouped)
-        execute_process(COMMAND chgrp "${group}" "${table}")
-      endif()
-      message(STATUS "${table}: an empty user table, mode 0660")
-    endif()
+    include("${CMAKE_CURRENT_LIST_DIR}/NewUserTable.cmake")
   endif()
-  if(NOT EXISTS "${table}")
+  if(NOT EXISTS "${table}" AND NOT IS_SYMLINK "${table}")
     message(WARNING "No user table: make it once with "
             "sqlite3 '${table}' < '${folder}/user.sql' && chmod 0660 '${table}'")
   endif()
 endif()
 
 if(NOT grouped)
-  message(WARNING "${folder} is writable by its owner and its present group only. To let the "
-          "operators work there: groupadd --system ${group}; chgrp ${group} '${folder}' '${table}'; "
+  message(WARNING "${data} is writable by its owner and its present group only. To let the "
+          "operators work there: groupadd --system ${group}; chgrp ${group} '${data}' '${table}'; "
           "usermod -a -G ${group} OPERATOR")
 endif()
