@@ -8,7 +8,6 @@
 #include "paradox/UserTableFile.h"
 #include "paradox/UserTablePlan.h"
 
-
 namespace {
 
 // Undoes the swap as far as it went when a later step fails, so the original

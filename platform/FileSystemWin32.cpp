@@ -292,7 +292,8 @@ std::string notAFileReason(const std::string& path)
     std::optional<std::wstring> wide = widen(path);
     DWORD attributes = wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
     // Pipes and devices live outside the folders here: only a folder stands in a file's place.
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? IsADirectory : "";
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? IsADirectory
+                                                                                            : "";
 }
 
 FileRead readWholeFile(const std::string& path)

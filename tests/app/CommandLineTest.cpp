@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <set>
-#include <sys/stat.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -162,7 +162,8 @@ private slots:
     {
         QTest::addColumn<bool>("fifo");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("FIFO") << true << QStringLiteral("user.db: Is a named pipe (FIFO), not a regular file");
+        QTest::newRow("FIFO") << true
+                              << QStringLiteral("user.db: Is a named pipe (FIFO), not a regular file");
         QTest::newRow("folder") << false << QStringLiteral("user.db: Is a directory");
     }
     void aNameThatIsNoFileIsReportedAndTheWindowStillOpens()

@@ -81,6 +81,7 @@ public:
         ::waitpid(Pid, &status, 0);
         return said;
     }
+
 private:
     int Pipe[2] = {-1, -1};
     pid_t Pid = -1;
