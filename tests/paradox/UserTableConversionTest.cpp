@@ -499,7 +499,7 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
             }
         }
         // A second run clears what the first left and converts as if it were the first.
-        ConversionResult second = convertUserTable("user.db");
+        ConversionResult second = convertUserTable("user.db", "TableUser");
         EXPECT_EQ(second.KeptAs, "user.db.paradox");
     }
     EXPECT_EQ(storedUsers("user.db").size(), 3u);
@@ -528,7 +528,7 @@ TEST_F(Conversion, OfConversionsStartedTogetherOneConvertsAndTheOthersRefuse)
                 ::close(start[1]);
                 char c;
                 (void)::read(start[0], &c, 1); // returns when the parent lets all go at once
-                return errorOf([] { convertUserTable("user.db"); });
+                return errorOf([] { convertUserTable("user.db", "TableUser"); });
             }));
         ::close(start[0]);
         ::close(start[1]);
@@ -635,7 +635,7 @@ TEST_P(LinkSwappedInAtAStep, ChangesNoOtherFileAndNoSuccessIsClaimedForAnotherTa
     ::close(done[1]);
 
     std::string error = errorOf([&] {
-        convertUserTable("site/user.db", [&](ConversionStep s) {
+        convertUserTable("site/user.db", "TableUser", [&](ConversionStep s) {
             char c = 'x';
             if (s == GetParam() && ::write(now[1], &c, 1) == 1)
                 (void)::read(done[0], &c, 1); // the member is through
@@ -674,7 +674,7 @@ TEST_F(LinkSwappedIn, AsSoonAsTheCopyShowsChangesNoOtherFile)
         });
         ::close(stop[0]);
 
-        std::string error = errorOf([&] { convertUserTable((folder / "user.db").string()); });
+        std::string error = errorOf([&] { convertUserTable((folder / "user.db").string(), "TableUser"); });
         ::close(stop[1]);
         std::string said = member.result();
         ASSERT_TRUE(said.empty() || said == "swapped") << said;
