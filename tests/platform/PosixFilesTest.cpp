@@ -85,12 +85,10 @@ TEST(FileSwap, AGoneFolderIsNamedInTheOperatorsWords)
 {
     TempDir dir;
     const std::string gone = dir.file("gone");
-    EXPECT_EQ(swapError([](const std::string& p) { FileSwap::SiblingTempFile temp(p); }, gone + "/user.db"),
-              gone + " dizininde geçici dosya açılamadı: No such file or directory");
-    EXPECT_EQ(swapError(FileSwap::syncDirectoryOf, gone + "/user.db"),
-              gone + " dizini diske yazılamadı: No such file or directory");
-    EXPECT_EQ(swapError(FileSwap::syncFile, gone + "/user.db"),
-              gone + "/user.db diske yazılamadı: No such file or directory");
+    EXPECT_EQ(swapError([](const std::string& p) { FileSwap::Original original(p); }, gone + "/user.db"),
+              gone + " klasörü açılamadı: No such file or directory");
+    // Tidying a folder that is gone finds nothing to tidy.
+    EXPECT_EQ(swapError(FileSwap::removeLeftoverWorkingCopies, gone + "/user.db"), "");
 }
 
 } // namespace
