@@ -1,11 +1,10 @@
 #include "platform/NoCoreDumps.h"
 
 #include <windows.h>
-#include <werapi.h>
 
-#ifndef WER_FAULT_REPORTING_FLAG_NOHEAP
-#define WER_FAULT_REPORTING_FLAG_NOHEAP 1
-#endif
+// From werapi.h (wer.dll), whose MinGW copy does not compile on its own.
+extern "C" HRESULT WINAPI WerSetFlags(DWORD flags);
+constexpr DWORD WerFaultReportingFlagNoHeap = 1;
 
 namespace {
 
@@ -25,5 +24,5 @@ void disableCoreDumps()
     SetUnhandledExceptionFilter(endWithoutReport);
     // Failures that skip the filter (a fast fail, a broken stack cookie) still reach the
     // reporting service: its dump then holds no heap, where the passwords are.
-    WerSetFlags(WER_FAULT_REPORTING_FLAG_NOHEAP);
+    WerSetFlags(WerFaultReportingFlagNoHeap);
 }

@@ -21,7 +21,9 @@ void check(sqlite3* db, int rc)
 Handle open(const std::filesystem::path& path, int flags)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    // SQLite takes UTF-8 names everywhere; on Windows a path's own characters are UTF-16.
+    const std::u8string name = path.u8string();
+    int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db, flags, nullptr);
     Handle handle(db, &sqlite3_close);
     check(db, rc);
     return handle;

@@ -18,7 +18,8 @@ class WriteLock {
 public:
     explicit WriteLock(const std::filesystem::path& path, const char* begin = "BEGIN IMMEDIATE")
     {
-        sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+        const std::u8string name = path.u8string();
+        sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &Db, SQLITE_OPEN_READWRITE, nullptr);
         if (sqlite3_exec(Db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(Db));
     }

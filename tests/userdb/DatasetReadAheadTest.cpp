@@ -70,8 +70,9 @@ protected:
     // After each step: the current code, the marks, and any error, as one line.
     std::vector<std::string> trace(std::size_t keysPerRead)
     {
-        std::filesystem::copy_file(Dir / "start.db", Dir / "user.db",
-                                   std::filesystem::copy_options::overwrite_existing);
+        // Removed first: MinGW's copy_file refuses to overwrite even when told to.
+        std::filesystem::remove(Dir / "user.db");
+        std::filesystem::copy_file(Dir / "start.db", Dir / "user.db");
         Dataset table("TableUser", "user.db", 3000, keysPerRead);
         table.Open();
         std::vector<std::string> trace;
