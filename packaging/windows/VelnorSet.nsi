@@ -37,7 +37,7 @@ UninstPage instfiles
   nsExec::ExecToLog '"$SYSDIR\icacls.exe" ${ARGS}'
   Pop $0
   StrCmp $0 "0" +3
-    DetailPrint "icacls ${ARGS}: $0"
+    DetailPrint "icacls: $0"
     SetErrors
 !macroend
 

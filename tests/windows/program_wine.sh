@@ -4,7 +4,7 @@
 # open (screenshots into $SHOTS when set), and Esc ends the program.
 # usage: program_wine.sh WINE_RUN PROGRAM USER_SQL
 set -euo pipefail
-WINE_RUN=$1; PROGRAM=$2; USER_SQL=$3
+WINE_RUN=$(readlink -f "$1"); PROGRAM=$2; USER_SQL=$3
 . "$(dirname "$0")/wine_lib.sh"
 
 start_display

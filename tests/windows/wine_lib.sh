@@ -25,11 +25,19 @@ wait_window() {
   local title=$1
   WINDOW=""
   for _ in $(seq 600); do
-    WINDOW=$(xdotool search --all --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true
+    # Compared as text: Wine's titles do not always match xdotool's patterns byte for byte.
+    local w
+    for w in $(xdotool search --all --onlyvisible --name . 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && WINDOW=$w
+    done
     [ -n "$WINDOW" ] && break
     sleep 0.1
   done
-  [ -n "$WINDOW" ] || fail "no window \"$title\""
+  if [ -z "$WINDOW" ]; then
+    xdotool search --all --onlyvisible --name . getwindowname %@ 2>/dev/null | sed 's/^/window shown: /' >&2 || true
+    [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/failure.png"
+    fail "no window \"$title\""
+  fi
   xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
   sleep 0.5
 }

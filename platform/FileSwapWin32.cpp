@@ -1,0 +1,336 @@
+#include "platform/FileSwap.h"
+
+#include "platform/FileError.h"
+
+#include <windows.h>
+
+#include <random>
+#include <vector>
+
+// Windows: files are opened with share modes that keep others from writing them, and every
+// name is checked against the open file's identity (volume serial and file index) after each
+// step, so a file someone else put under a name is refused, never used.
+namespace FileSwap {
+namespace {
+
+constexpr std::string_view WorkingTag = ".converting-";
+constexpr std::size_t RandomLength = 6;
+
+std::wstring wide(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(std::size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size);
+    return result;
+}
+
+std::string systemText(DWORD error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer ? buffer : L"", length);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.'))
+        text.pop_back();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(std::size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes.empty() ? "hata " + std::to_string(error) : bytes;
+}
+
+[[noreturn]] void fail(const std::string& what, DWORD error = GetLastError())
+{
+    throw FileError(what + ": " + systemText(error));
+}
+
+[[noreturn]] void refuseSwapped(const std::string& path)
+{
+    throw FileError(path +
+                    " dönüştürülürken klasördeki dosyalar başka bir program ya da kullanıcı "
+                    "tarafından değiştirildi; " +
+                    path + " olduğu gibi bırakıldı.");
+}
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::string nameIn(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string besidePath(const std::string& path, const std::string& name)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
+struct Identity {
+    DWORD Volume = 0, High = 0, Low = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+bool identityOf(HANDLE file, Identity& identity, BY_HANDLE_FILE_INFORMATION* info = nullptr)
+{
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(file, &data))
+        return false;
+    identity = {data.dwVolumeSerialNumber, data.nFileIndexHigh, data.nFileIndexLow};
+    if (info)
+        *info = data;
+    return true;
+}
+
+// True when `path` names the very file open as `file`, not a link or another file.
+bool pathLeadsTo(const std::string& path, HANDLE file)
+{
+    HANDLE other = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    Identity a, b;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool same = identityOf(other, a, &info) && identityOf(file, b) && a == b &&
+                      !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    CloseHandle(other);
+    return same;
+}
+
+FileStamp stampOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    return {info.dwVolumeSerialNumber, (std::uintmax_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+            (std::uintmax_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+            (std::int64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime};
+}
+
+std::string randomLetters()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::string text(RandomLength, 'x');
+    for (char& c : text)
+        c = letters[source() % (sizeof letters - 1)];
+    return text;
+}
+
+// A lock far past any table's end: it marks the table as being converted without keeping
+// anyone from reading its bytes, which a lock on them would on Windows.
+constexpr DWORD MarkOffsetHigh = 0x7fffffff;
+
+bool markBusy(HANDLE file)
+{
+    OVERLAPPED at{};
+    at.OffsetHigh = MarkOffsetHigh;
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+bool renameHandle(HANDLE file, const std::string& to)
+{
+    const std::wstring target = wide(to);
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (target.size() + 1) * sizeof(wchar_t), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->FileNameLength = DWORD(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), info->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(buffer.size())) != 0;
+}
+
+void removeStrays(const std::string& path)
+{
+    const std::string prefix = nameIn(path) + std::string(WorkingTag);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide(besidePath(path, prefix + "*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        const std::wstring name = found.cFileName;
+        if (name.size() != wide(prefix).size() + RandomLength)
+            continue;
+        // A working copy in use is open without delete sharing: the delete fails and it stays.
+        DeleteFileW(wide(besidePath(path, std::string(name.begin(), name.end()))).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+} // namespace
+
+Original::Original(const std::string& path) : Path(path), Name(nameIn(path))
+{
+    // Looked at first without opening the data: a device or a pipe is refused before any open waits.
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            throw FileError(path + " bulunamadı.");
+        fail(path, error);
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        throw FileError(path + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw FileError(path + " bir klasör; dönüştürülemez.");
+    // Others may read it and give it a second name, but not change it while it is read.
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        fail(path + " açılamadı");
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        throw FileError(path + " sıradan bir dosya değil; dönüştürülemez.");
+    }
+    if (!markBusy(file)) {
+        CloseHandle(file);
+        throw FileError(path + " şu anda başka bir dönüştürme tarafından kullanılıyor; o bittikten "
+                               "sonra yeniden deneyin.");
+    }
+    Handle = reinterpret_cast<std::intptr_t>(file);
+    Opened = stampOf(file);
+}
+
+Original::~Original() { CloseHandle(handleOf(Handle)); }
+
+// No name opens an open file on Windows; the path cannot be given to another file while we
+// hold it without write sharing, and unchanged() is checked before the switch.
+std::string Original::readableName() const { return Path; }
+
+bool Original::unchanged() const
+{
+    return stampOf(handleOf(Handle)) == Opened && pathLeadsTo(Path, handleOf(Handle));
+}
+
+WorkingCopy::WorkingCopy(const Original& original)
+{
+    removeStrays(original.Path);
+    for (int attempt = 0; Handle == -1; ++attempt) {
+        Name = original.Name + std::string(WorkingTag) + randomLetters();
+        // Private until complete: made new and shared with nobody.
+        HANDLE file = CreateFileW(wide(besidePath(original.Path, Name)).c_str(),
+                                  GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            Handle = reinterpret_cast<std::intptr_t>(file);
+            break;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100)
+            fail(besidePath(original.Path, "") + " klasöründe geçici dosya açılamadı");
+    }
+    Folder = 0;
+    // Kept for the removal in the destructor and the switch.
+    Name = besidePath(original.Path, Name);
+}
+
+WorkingCopy::~WorkingCopy()
+{
+    if (!Placed) {
+        FILE_DISPOSITION_INFO remove{TRUE};
+        SetFileInformationByHandle(handleOf(Handle), FileDispositionInfo, &remove, sizeof remove);
+    }
+    CloseHandle(handleOf(Handle));
+}
+
+void WorkingCopy::write(std::string_view bytes)
+{
+    HANDLE file = handleOf(Handle);
+    LARGE_INTEGER start{};
+    SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            fail(Name + " yazılamadı");
+        done += written;
+    }
+    if (!SetEndOfFile(file))
+        fail(Name + " yazılamadı");
+}
+
+void WorkingCopy::sync()
+{
+    if (!FlushFileBuffers(handleOf(Handle)))
+        fail(Name + " diske yazılamadı");
+}
+
+std::string WorkingCopy::readBack() const
+{
+    HANDLE file = handleOf(Handle);
+    LARGE_INTEGER size{}, start{};
+    if (!GetFileSizeEx(file, &size) || !SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        fail(Name + " okunamadı");
+    std::string bytes(std::size_t(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        if (!ReadFile(file, bytes.data() + done, chunk, &read, nullptr) || read == 0)
+            fail(Name + " okunamadı");
+        done += read;
+    }
+    return bytes;
+}
+
+// A new file in the product folder takes the folder's inherited access list, as every file the
+// operators make there does; Windows has no owner and mode bits to copy.
+void WorkingCopy::takeOwnerAndModeOf(const Original&) {}
+
+std::string keepUnderFreeName(const Original& original, const std::string& suffix)
+{
+    constexpr int tries = 1000;
+    const std::string base = original.Path + suffix;
+    for (int n = 0; n < tries; ++n) {
+        const std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        if (CreateHardLinkW(wide(name).c_str(), wide(original.Path).c_str(), nullptr)) {
+            if (!pathLeadsTo(name, handleOf(original.Handle))) {
+                DeleteFileW(wide(name).c_str());
+                refuseSwapped(original.Path);
+            }
+            return name;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            fail(original.Path + " " + name + " adıyla saklanamadı", error);
+        // Already a name of the original: a conversion stopped after keeping it.
+        if (pathLeadsTo(name, handleOf(original.Handle)))
+            return name;
+    }
+    throw FileError(original.Path + " saklanamadı: " + base + " adlarının hepsi kullanılıyor");
+}
+
+void putInPlace(WorkingCopy& copy, const Original& original)
+{
+    if (!original.unchanged())
+        refuseSwapped(original.Path);
+    if (!renameHandle(handleOf(copy.Handle), original.Path))
+        fail(original.Path + " yerine yeni tablo konamadı");
+    copy.Placed = true;
+    if (!pathLeadsTo(original.Path, handleOf(copy.Handle)))
+        refuseSwapped(original.Path);
+}
+
+void dropKeptName(const Original& original, const std::string& keptAs) noexcept
+{
+    if (pathLeadsTo(keptAs, handleOf(original.Handle)))
+        DeleteFileW(wide(keptAs).c_str());
+}
+
+void putOriginalBack(const Original& original, const std::string& keptAs) noexcept
+{
+    if (pathLeadsTo(keptAs, handleOf(original.Handle)))
+        MoveFileExW(wide(keptAs).c_str(), wide(original.Path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// NTFS orders a rename after the data flushed before it; there is no folder to flush.
+void syncFolder(const Original&) {}
+
+void removeLeftoverWorkingCopies(const std::string& path) { removeStrays(path); }
+
+} // namespace FileSwap
