@@ -60,7 +60,10 @@ void replaceByRename(const QString& path, const QByteArray& bytes)
 {
     const QString temporary = path + QStringLiteral(".writer");
     setFileBytes(temporary, bytes);
-    QVERIFY(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0);
+    // filesystem's rename replaces an existing file on Windows too, as the C library's does not.
+    std::error_code error;
+    std::filesystem::rename(temporary.toStdU16String(), path.toStdU16String(), error);
+    QVERIFY2(!error, error.message().c_str());
 }
 
 // Opened, truncated and written again: the same file.

@@ -3,6 +3,7 @@
 #include "app/forms/formAyarMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -338,8 +339,10 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
+#ifndef Q_OS_WIN // no named pipes in a folder there
         QTest::newRow("FIFO") << "fifo"
                               << "Is a named pipe (FIFO), not a regular file";
+#endif
         QTest::newRow("directory") << "directory"
                                    << "Is a directory";
     }
@@ -349,9 +352,13 @@ private slots:
         QFETCH(QString, reason);
         Workplace place;
         const QByteArray path = QFile::encodeName(place.settingsPath());
+#ifdef Q_OS_WIN
+        QVERIFY(QDir().mkdir(place.settingsPath()));
+#else
         QCOMPARE(kind == QStringLiteral("fifo") ? mkfifo(path.constData(), 0600)
                                                 : mkdir(path.constData(), 0700),
                  0);
+#endif
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
@@ -413,10 +420,14 @@ private slots:
         BoxRecorder boxes;
         TfrmAyarMain window(path);
         CheckedGrid checkedGrid(window);
+#ifdef Q_OS_WIN // the system's own words for a missing folder
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Unable to write to %1: Path not found.").arg(path)});
+#else
         QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Unable to write to %1: Cannot create a file in the "
                                             "folder %2: No such file or directory.")
                                  .arg(path, QString::fromStdString(place.path("no-such-directory")))});
+#endif
         QCOMPARE(boxNamed(window, "EditFTPSunucuIp")->text(), QString());
         QCOMPARE(boxNamed(window, "EditMessageCounter")->text(), QString());
         QVERIFY(shownTable(window).active());
