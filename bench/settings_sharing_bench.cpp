@@ -5,7 +5,7 @@
 //
 //   bench_settings_sharing [ROUNDS]
 
-#include "tests/settings/SavesBesideWriter.h"
+#include "tests/common/SavesBesideWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

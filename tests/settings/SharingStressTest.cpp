@@ -1,7 +1,7 @@
 // Saves run back to back while a child process, standing in for the transfer program,
 // advances MessageCounter as fast as it can.
 
-#include "tests/settings/SavesBesideWriter.h"
+#include "tests/common/SavesBesideWriter.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
