@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,6 +30,42 @@ std::vector<std::string> namesIn(const std::string& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool hasOurTemp(const std::string& dir)
+{
+    for (const std::string& name : namesIn(dir)) {
+        if (name.starts_with(TempPrefix))
+            return true;
+    }
+    return false;
+}
+
+// How many of this process's descriptors are open on the file at path. Opening the file is
+// the first thing a save or load does to wait for its lock, so beside the lock holder's own
+// descriptor a second one shows that the other thread is there.
+int descriptorsOn(const std::string& path)
+{
+    const fs::path file = fs::canonical(path);
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone; // a descriptor closed while we look
+        if (fs::read_symlink(entry.path(), gone) == file)
+            ++count;
+    }
+    return count;
+}
+
+// Polls until it holds; false if it never does within a time no healthy run comes near.
+bool eventually(const std::function<bool()>& holds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
@@ -93,7 +130,8 @@ protected:
             }
         });
     }
-    static void letItReachTheLock() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+    // The saver has read the file, written its temporary file and opened the file to lock it.
+    bool saverAtTheLock() const { return hasOurTemp(dir.path()) && descriptorsOn(path) >= 2; }
 
     TempDir dir;
     std::string path;
@@ -112,7 +150,7 @@ TEST_P(SaveWaitsForTheLock, AndKeepsTheUpdateMadeUnderIt)
     auto settings = edited("2121");
     LockHolder holder(path);
     std::thread save = saveInBackground(settings);
-    letItReachTheLock();
+    const bool atTheLock = eventually([&] { return saverAtTheLock(); });
     if (GetParam() == Update::InPlace) {
         holder.rewriteInPlace(advanced);
     }
@@ -120,7 +158,7 @@ TEST_P(SaveWaitsForTheLock, AndKeepsTheUpdateMadeUnderIt)
         writeBytes(dir.file("other.tmp"), advanced);
         fs::rename(dir.file("other.tmp"), path);
     }
-    letItReachTheLock();
+    EXPECT_TRUE(atTheLock) << "the save never came to wait for the lock";
     EXPECT_EQ(readBytes(path), advanced) << "the save replaced the file while another writer held the lock";
     holder.release();
     save.join();
@@ -148,7 +186,7 @@ TEST_F(SharedFile, LoadWaitsForAWriterHoldingTheLock)
         counter = s.MessageCounter;
         gw5 = s.FTPSunucuIp_GW5;
     });
-    letItReachTheLock();
+    EXPECT_TRUE(eventually([&] { return descriptorsOn(path) >= 2; })) << "the load never came to the lock";
     holder.rewriteInPlace(advanced);
     holder.release();
     load.join();
@@ -182,15 +220,6 @@ pid_t saveForever(const std::string& path)
         }
     }
     return pid;
-}
-
-bool hasOurTemp(const std::string& dir)
-{
-    for (const std::string& name : namesIn(dir)) {
-        if (name.starts_with(TempPrefix))
-            return true;
-    }
-    return false;
 }
 
 TEST_F(SharedFile, SaveAfterAKilledSaveLeavesNoTemporaryFile)
