@@ -10,32 +10,6 @@
 
 namespace {
 
-// The window's whole Tab order, page by page; controls of pages not built yet are
-// left out and take their place when their page is built.
-const char* const TabOrder[] = {
-    "PageControl1",
-    "EditTCGBAlinacakDosya",
-    "EditFTPSunucudakiAdi",
-    "DBGrid1",
-    "DBNavigator1",
-    "BitBtn3",
-    "BitBtn4",
-    "BitBtn5",
-    "EditSyntaxIdentifier",
-    "EditSyntaxVersionNumber",
-    "EditMessageVersionNumber",
-    "EditMessageReleaseNumber",
-    "EditControllingAgency",
-    "EditFTPSunucuIp",
-    "EditFTPSunucuIp_GW2",
-    "EditFTPSunucuIp_GW3",
-    "EditFTPSunucuIp_GW4",
-    "EditFTPSunucuIp_GW5",
-    "EditFTPSunucuPort",
-    "BitBtn1",
-    "BitBtn2",
-};
-
 // Controls made on a page already on screen are not shown by themselves.
 void showNewControls(QWidget* page)
 {
@@ -48,7 +22,8 @@ void showNewControls(QWidget* page)
 
 } // namespace
 
-MainPages::MainPages(QTabWidget* tabs, std::function<void(Page)> built) : Tabs(tabs), Built(std::move(built))
+MainPages::MainPages(QTabWidget* tabs, std::vector<QWidget*> closing, std::function<void(Page)> built)
+    : Tabs(tabs), Closing(std::move(closing)), Built(std::move(built))
 {
     // Told when the page is already on top of the stack but not yet painted.
     connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -93,16 +68,23 @@ template <class Form> void MainPages::buildInto(std::unique_ptr<Form>& form, Pag
     showNewControls(sheet);
 }
 
+// The window's whole Tab order, page by page; controls of pages not built yet are
+// left out and take their place when their page is built.
 void MainPages::restoreTabOrder()
 {
-    QWidget* window = Tabs->window();
-    QWidget* previous = nullptr;
-    for (const char* name : TabOrder) {
-        QWidget* control = window->findChild<QWidget*>(QLatin1String(name));
-        if (!control)
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
+    std::vector<QWidget*> order{Tabs};
+    auto add = [&order](std::initializer_list<QWidget*> controls) { order.insert(order.end(), controls); };
+    if (const auto* f = FoldersUi.get())
+        add({f->EditTCGBAlinacakDosya, f->EditFTPSunucudakiAdi});
+    if (const auto* u = UsersUi.get())
+        add({u->DBGrid1, u->DBNavigator1, u->BitBtn3, u->BitBtn4, u->BitBtn5});
+    if (const auto* m = MessageUi.get())
+        add({m->EditSyntaxIdentifier, m->EditSyntaxVersionNumber, m->EditMessageVersionNumber,
+             m->EditMessageReleaseNumber, m->EditControllingAgency});
+    if (const auto* g = GatewaysUi.get())
+        add({g->EditFTPSunucuIp, g->EditFTPSunucuIp_GW2, g->EditFTPSunucuIp_GW3, g->EditFTPSunucuIp_GW4,
+             g->EditFTPSunucuIp_GW5, g->EditFTPSunucuPort});
+    order.insert(order.end(), Closing.begin(), Closing.end());
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }

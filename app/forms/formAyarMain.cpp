@@ -13,6 +13,9 @@
 #include "settings/UntSettings.h"
 #include "app/program/UserTableOffer.h"
 #include "app/forms/formKullaniciGir.h"
+#include "ui_PageFolders.h"
+#include "ui_PageGateways.h"
+#include "ui_PageMessage.h"
 #include "ui_PageUsers.h"
 #include "ui_formAyarMain.h"
 
@@ -27,51 +30,70 @@
 
 #include <array>
 #include <utility>
+#include <variant>
 #include <vector>
 
 static void initResources() { Q_INIT_RESOURCE(VelnorSet); }
 
 namespace {
 
-// The sixteen boxes in the file's order. A text box has the label that names it to
+// Where a settings box sits: members of its page's typed form, so a box or label
+// missing from the form fails the build. A counter box has no label.
+template <class PageForm> struct On {
+    using Form = PageForm;
+    QLineEdit* Form::*Box;
+    QLabel* Form::*Label = nullptr;
+};
+
+using Folders = Ui::PageFolders;
+using Message = Ui::PageMessage;
+using Gateways = Ui::PageGateways;
+
+// The settings boxes in the file's order. A text box has the label that names it to
 // the operator and is saved; a counter box is the transfer program's, shown only.
 struct SettingBox {
-    const char* Box;
-    MainPages::Page Page;
-    const char* Label = nullptr;
+    std::variant<On<Folders>, On<Message>, On<Gateways>> Place;
     std::string TVelnorSettings::*Text = nullptr;
     int32_t TVelnorSettings::*Counter = nullptr;
+
+    MainPages::Page page() const
+    {
+        return std::visit([](auto on) { return MainPages::pageOf<typename decltype(on)::Form>(); }, Place);
+    }
+    // Nothing while the box's page is not built.
+    QLineEdit* box(const MainPages& pages) const
+    {
+        return std::visit([&](auto on) -> QLineEdit* {
+            const auto* form = pages.form<typename decltype(on)::Form>();
+            return form ? form->*on.Box : nullptr;
+        }, Place);
+    }
+    QLabel* label(const MainPages& pages) const
+    {
+        return std::visit([&](auto on) { return pages.form<typename decltype(on)::Form>()->*on.Label; }, Place);
+    }
 };
 
 using Settings = TVelnorSettings;
-constexpr auto Folders = MainPages::Folders;
-constexpr auto Message = MainPages::Message;
-constexpr auto Gateways = MainPages::Gateways;
 
-const std::array<SettingBox, 16> SettingBoxes = {{
-    {"EditFTPSunucuIp", Gateways, "Label10", &Settings::FTPSunucuIp},
-    {"EditFTPSunucuIp_GW2", Gateways, "Label18", &Settings::FTPSunucuIp_GW2},
-    {"EditFTPSunucuIp_GW3", Gateways, "Label19", &Settings::FTPSunucuIp_GW3},
-    {"EditFTPSunucuIp_GW4", Gateways, "Label20", &Settings::FTPSunucuIp_GW4},
-    {"EditFTPSunucuIp_GW5", Gateways, "Label21", &Settings::FTPSunucuIp_GW5},
-    {"EditFTPSunucuPort", Gateways, "Label7", &Settings::FTPSunucuPort},
-    {"EditTCGBAlinacakDosya", Folders, "Label4", &Settings::AlinacakDizin},
-    {"EditFTPSunucudakiAdi", Folders, "Label11", &Settings::GonderilecekDizin},
-    {"EditMessageCounter", Message, nullptr, nullptr, &Settings::MessageCounter},
-    {"EditSyntaxIdentifier", Message, "Label3", &Settings::SyntaxIdentifier},
-    {"EditSyntaxVersionNumber", Message, "Label8", &Settings::SyntaxVersionNumber},
-    {"EditMessageVersionNumber", Message, "Label9", &Settings::MessageVersionNumber},
-    {"EditMessageReleaseNumber", Message, "Label14", &Settings::MessageReleaseNumber},
-    {"EditControllingAgency", Message, "Label15", &Settings::ControllingAgency},
-    {"EditOutgoingFileCounter", Message, nullptr, nullptr, &Settings::OutgoingFileCounter},
-    {"EditIncomingFileCounter", Message, nullptr, nullptr, &Settings::IncomingFileCounter},
-}};
-
-// Nothing while the box's page is not built.
-template <class Control> Control* named(const QWidget& form, const char* name)
-{
-    return form.findChild<Control*>(QLatin1String(name));
-}
+const auto SettingBoxes = std::to_array<SettingBox>({
+    {On<Gateways>{&Gateways::EditFTPSunucuIp, &Gateways::Label10}, &Settings::FTPSunucuIp},
+    {On<Gateways>{&Gateways::EditFTPSunucuIp_GW2, &Gateways::Label18}, &Settings::FTPSunucuIp_GW2},
+    {On<Gateways>{&Gateways::EditFTPSunucuIp_GW3, &Gateways::Label19}, &Settings::FTPSunucuIp_GW3},
+    {On<Gateways>{&Gateways::EditFTPSunucuIp_GW4, &Gateways::Label20}, &Settings::FTPSunucuIp_GW4},
+    {On<Gateways>{&Gateways::EditFTPSunucuIp_GW5, &Gateways::Label21}, &Settings::FTPSunucuIp_GW5},
+    {On<Gateways>{&Gateways::EditFTPSunucuPort, &Gateways::Label7}, &Settings::FTPSunucuPort},
+    {On<Folders>{&Folders::EditTCGBAlinacakDosya, &Folders::Label4}, &Settings::AlinacakDizin},
+    {On<Folders>{&Folders::EditFTPSunucudakiAdi, &Folders::Label11}, &Settings::GonderilecekDizin},
+    {On<Message>{&Message::EditMessageCounter}, nullptr, &Settings::MessageCounter},
+    {On<Message>{&Message::EditSyntaxIdentifier, &Message::Label3}, &Settings::SyntaxIdentifier},
+    {On<Message>{&Message::EditSyntaxVersionNumber, &Message::Label8}, &Settings::SyntaxVersionNumber},
+    {On<Message>{&Message::EditMessageVersionNumber, &Message::Label9}, &Settings::MessageVersionNumber},
+    {On<Message>{&Message::EditMessageReleaseNumber, &Message::Label14}, &Settings::MessageReleaseNumber},
+    {On<Message>{&Message::EditControllingAgency, &Message::Label15}, &Settings::ControllingAgency},
+    {On<Message>{&Message::EditOutgoingFileCounter}, nullptr, &Settings::OutgoingFileCounter},
+    {On<Message>{&Message::EditIncomingFileCounter}, nullptr, &Settings::IncomingFileCounter},
+});
 
 QString boxName(const QLabel* label)
 {
@@ -93,15 +115,15 @@ std::string localPath(const QString& path)
 // A value the file holds longer than the program reads is named by its box's label (its
 // page is made for that): the box shows the start of it, and a save would put that start
 // in the value's place.
-QString shortenedText(const TVelnorSettings::ShortenedValue& value, const QWidget& form, MainPages& pages)
+QString shortenedText(const TVelnorSettings::ShortenedValue& value, MainPages& pages)
 {
     for (const SettingBox& b : SettingBoxes) {
         if (b.Text != value.Field)
             continue;
-        pages.build(b.Page);
+        pages.build(b.page());
         return QStringLiteral("The value of %1 is %2 characters long in the settings file; the box holds its "
                               "first %3, and saving will store that shortened value in its place.")
-            .arg(boxName(named<QLabel>(form, b.Label)))
+            .arg(boxName(b.label(pages)))
             .arg(value.LengthInFile)
             .arg(TVelnorSettings::MaxValueLength);
     }
@@ -109,13 +131,13 @@ QString shortenedText(const TVelnorSettings::ShortenedValue& value, const QWidge
 }
 
 // Told once, after the boxes are filled: the window still opens and the table still opens.
-void reportLoadProblems(const TVelnorSettings& settings, const QWidget& form, MainPages& pages)
+void reportLoadProblems(const TVelnorSettings& settings, MainPages& pages)
 {
     QStringList sentences;
     for (const std::string& problem : settings.LoadProblems)
         sentences << withFullStop(QString::fromStdString(problem));
     for (const TVelnorSettings::ShortenedValue& value : settings.Shortened)
-        sentences << shortenedText(value, form, pages);
+        sentences << shortenedText(value, pages);
     if (!sentences.isEmpty())
         Boxes::showError(sentences.join(QLatin1Char('\n')));
 }
@@ -127,12 +149,13 @@ constexpr std::chrono::milliseconds StartLockWait{300};
 
 TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     : QWidget(parent), TableUser("TableUser", "user.db"), DataSource1(&TableUser), SettingsPath(settingsPath),
-      ui(std::make_unique<Ui::TfrmAyarMain>())
+      KeptTexts(SettingBoxes.size()), ui(std::make_unique<Ui::TfrmAyarMain>())
 {
     initResources();
     applyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
     ui->setupUi(this);
-    Pages = std::make_unique<MainPages>(ui->PageControl1, [this](MainPages::Page page) { pageBuilt(page); });
+    Pages = std::make_unique<MainPages>(ui->PageControl1, std::vector<QWidget*>{ui->BitBtn1, ui->BitBtn2},
+                                        [this](MainPages::Page page) { pageBuilt(page); });
     setUpControls();
     addStatusNotice();
     connectButtons();
@@ -167,9 +190,9 @@ void TfrmAyarMain::pageBuilt(MainPages::Page page)
         setUpUsersPage();
     for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
         const SettingBox& b = SettingBoxes[i];
-        if (b.Page != page)
+        if (b.page() != page)
             continue;
-        auto* box = named<QLineEdit>(*this, b.Box);
+        QLineEdit* box = b.box(*Pages);
         if (b.Counter)
             makeCounterBox(box);
         else
@@ -181,7 +204,7 @@ void TfrmAyarMain::pageBuilt(MainPages::Page page)
 // Until its page is built a box's text waits here, and the box takes it when it is made.
 void TfrmAyarMain::setBoxText(std::size_t index, const QString& text)
 {
-    if (auto* box = named<QLineEdit>(*this, SettingBoxes[index].Box))
+    if (QLineEdit* box = SettingBoxes[index].box(*Pages))
         box->setText(text);
     else
         KeptTexts[index] = text;
@@ -200,7 +223,7 @@ void TfrmAyarMain::addStatusNotice()
 
 void TfrmAyarMain::setUpUsersPage()
 {
-    Ui::PageUsers& page = *Pages->users();
+    Ui::PageUsers& page = *Pages->form<Ui::PageUsers>();
     for (auto [button, glyph] :
          {std::pair{page.BitBtn3, "new"}, std::pair{page.BitBtn4, "edit"}, std::pair{page.BitBtn5, "delete"}})
         button->setIcon(artworkIcon(QLatin1String(glyph), {16, 16}));
@@ -255,7 +278,7 @@ void TfrmAyarMain::fillSettings()
     }
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
     FilledWhileLocked = settings.ReadWhileLocked;
-    reportLoadProblems(settings, *this, *Pages);
+    reportLoadProblems(settings, *Pages);
 }
 
 // The transfer program advances the counters while the window is open; their boxes show
@@ -299,8 +322,7 @@ void TfrmAyarMain::BitBtn1Click()
     std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
     for (const SettingBox& b : SettingBoxes)
         if (b.Text)
-            values.emplace_back(b.Text, toAnsi(named<QLineEdit>(*this, b.Box)->text(),
-                                               boxName(named<QLabel>(*this, b.Label))));
+            values.emplace_back(b.Text, toAnsi(b.box(*Pages)->text(), boxName(b.label(*Pages))));
     {
         LockWaitShown waiting(ui->StatusBar1, QStringLiteral("Ayar dosyası başka bir programda kilitli; "
                                                              "kaydetmek için bekleniyor..."));

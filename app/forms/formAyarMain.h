@@ -8,10 +8,10 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QPushButton;
 class SettingsFileWatch;
@@ -64,7 +64,7 @@ private:
     TCounters ShownCounters;
     SettingsFileWatch* SettingsWatch = nullptr;
     bool FilledWhileLocked = false; // the counters are read again once the lock is free
-    std::array<QString, 16> KeptTexts; // the settings boxes' texts while their pages are not built
+    std::vector<QString> KeptTexts; // the settings boxes' texts while their pages are not built
     std::unique_ptr<Ui::TfrmAyarMain> ui;
     std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
 };
