@@ -10,7 +10,8 @@ namespace {
 constexpr int IntervalMs = 1000;
 } // namespace
 
-TableFollower::TableFollower(Dataset* table, QObject* parent) : QObject(parent), Table(table)
+// The timer is a child so that whoever holds the window can tell when the table was looked at.
+TableFollower::TableFollower(Dataset* table, QObject* parent) : QObject(parent), Table(table), Timer(this)
 {
     connect(&Timer, &QTimer::timeout, this, &TableFollower::tick);
     Timer.start(IntervalMs);

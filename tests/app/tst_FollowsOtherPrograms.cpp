@@ -6,6 +6,7 @@
 #include "app/widgets/DataGrid.h"
 #include "app/look/FormStyle.h"
 #include "app/program/SettingsFileWatch.h"
+#include "app/program/TableFollower.h"
 #include "app/forms/formAyarMain.h"
 #include "app/forms/formKullaniciGir.h"
 
@@ -90,8 +91,13 @@ QStringList gridRows(QWidget& window)
     return rows;
 }
 
-// Longer than two turns of the window's timer: what has not shown by then is being held back.
-constexpr int HeldBackMs = 2500;
+// Returns once the window's table follower has looked at the table again: what has not
+// shown by then is being held back.
+void letTheFollowerLook(QWidget& window)
+{
+    QSignalSpy looked(window.findChild<TableFollower*>()->findChild<QTimer*>(), &QTimer::timeout);
+    QVERIFY(looked.wait());
+}
 
 // Answers the real boxes as they come up, with their default button ("TAMAM", OK); before
 // answering the first, runs Meanwhile, while the box is up.
@@ -194,9 +200,10 @@ private slots:
         BoxRecorder boxes;
         TfrmAyarMain window(place.settingsPath());
         CheckedGrid checkedGrid(window);
+        QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::changed);
         QVERIFY(QFile::remove(place.settingsPath()));
         setFileBytes(place.path("elsewhere.txt").c_str(), "a neighbour's file");
-        QTest::qWait(600);
+        QTRY_VERIFY(followed.count() > 0);
         QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
         QVERIFY(!QFile::exists(place.settingsPath()));
 
@@ -385,7 +392,7 @@ private slots:
         window.show();
         shownTable(window).Append();
         executeSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
-        QTest::qWait(HeldBackMs);
+        letTheFollowerLook(window);
         QCOMPARE(gridRows(window), (QStringList{"A", "*"}));
         QCOMPARE(shownTable(window).State(), DatasetState::Insert);
 
@@ -408,7 +415,7 @@ private slots:
             QVERIFY(dialog);
             acted = true;
             executeSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
-            QTest::qWait(HeldBackMs);
+            letTheFollowerLook(window);
             whileOpen = gridRows(window);
             for (auto [box, text] : {std::pair{"DBEdit1", "Z"}, {"DBEdit2", "p"}, {"DBEdit3", "m"}})
                 QTest::keyClicks(dialog->findChild<DataEdit*>(QString::fromLatin1(box)),
@@ -456,7 +463,7 @@ private slots:
         BoxAnswers answers;
         answers.Meanwhile = [&] {
             executeSql(db, "DELETE FROM user WHERE EDIKODU = 'C'");
-            QTest::qWait(HeldBackMs);
+            letTheFollowerLook(window);
         };
         answers.watch();
         onItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();
