@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -33,25 +34,64 @@ private:
     sqlite3* Db = nullptr;
 };
 
+// Tells when a connection first waits out another's lock: SQLite's busy timeout sleeps
+// through the default VFS, which this stands in for while it lives.
+class BusyWatch {
+public:
+    BusyWatch() : Real(sqlite3_vfs_find(nullptr)), Vfs(*Real), Waiting(Waited.get_future())
+    {
+        Vfs.zName = "busy-watch";
+        Vfs.pNext = nullptr;
+        Vfs.xSleep = &BusyWatch::sleep;
+        Current = this;
+        sqlite3_vfs_register(&Vfs, 1);
+    }
+    ~BusyWatch()
+    {
+        sqlite3_vfs_unregister(&Vfs);
+        Current = nullptr;
+    }
+    // False when no connection waited for a lock within a time no healthy run comes near.
+    bool someoneWaited() { return Waiting.wait_for(std::chrono::seconds(20)) == std::future_status::ready; }
+
+private:
+    static int sleep(sqlite3_vfs*, int microseconds)
+    {
+        if (!Current->Told.test_and_set())
+            Current->Waited.set_value();
+        return Current->Real->xSleep(Current->Real, microseconds);
+    }
+
+    static inline BusyWatch* Current = nullptr;
+    sqlite3_vfs* Real;
+    sqlite3_vfs Vfs;
+    std::atomic_flag Told;
+    std::promise<void> Waited;
+    std::future<void> Waiting;
+};
+
 class DatasetLockTest : public UserTableTest {};
 
 TEST_F(DatasetLockTest, ShortLockDelaysTheStore)
 {
+    BusyWatch watch; // before the table, which must not outlive it
     Dataset table("TableUser", "user.db", 10000);
     table.Open();
     table.Append();
     fill(table, {"A", "p", "m"});
 
     std::promise<void> locked;
+    bool storeWaited = false;
     std::thread other([&] {
         WriteLock lock(Dir / "user.db");
         locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        storeWaited = watch.someoneWaited();
     });
     locked.get_future().wait();
     table.Post();
     other.join();
 
+    EXPECT_TRUE(storeWaited) << "the store never met the lock";
     EXPECT_EQ(table.State(), DatasetState::Browse);
     EXPECT_EQ(storedUsers(Dir / "user.db"), (std::vector<UserRow>{{"A", "p", "m"}}));
 }
@@ -60,17 +100,20 @@ TEST_F(DatasetLockTest, ShortLockDelaysTheStore)
 TEST_F(DatasetLockTest, ExclusiveLockWhileTheTableOpensDelaysTheOpen)
 {
     addCodes({"A", "B"});
+    BusyWatch watch;
     Dataset table("TableUser", "user.db", 10000);
     std::promise<void> locked;
+    bool openWaited = false;
     std::thread other([&] {
         WriteLock lock(Dir / "user.db", "BEGIN EXCLUSIVE");
         locked.set_value();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        openWaited = watch.someoneWaited();
     });
     locked.get_future().wait();
     std::string error = errorOf([&] { table.Open(); });
     other.join();
 
+    EXPECT_TRUE(openWaited) << "the open never met the lock";
     EXPECT_EQ(error, "");
     EXPECT_EQ(table.State(), DatasetState::Browse);
     EXPECT_EQ(shownCodes(table), (std::vector<std::string>{"A", "B"}));
