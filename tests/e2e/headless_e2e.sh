@@ -17,7 +17,10 @@ fail() {
 ROOT=$(mktemp -d)
 SCRIPT_PID=""
 cleanup() {
-  [ -n "$SCRIPT_PID" ] && kill "$SCRIPT_PID" 2>/dev/null && sleep 2
+  if [ -n "$SCRIPT_PID" ] && kill "$SCRIPT_PID" 2>/dev/null; then
+    # until it has ended what it started, before its folder goes
+    for _ in $(seq 50); do kill -0 "$SCRIPT_PID" 2>/dev/null || break; sleep 0.1; done
+  fi
   rm -rf "$ROOT"
 }
 trap cleanup EXIT

@@ -12,8 +12,12 @@ rows() { sqlite3 "$WORK_DIR/user.db" "SELECT EDIKODU FROM user ORDER BY EDIKODU"
 before_start() {
   sqlite3 "$WORK_DIR/user.db" < "$USER_SQL"
   sqlite3 "$WORK_DIR/user.db" "INSERT INTO user VALUES ('TR-LOCK', 'p', 'm')"
-  # sqlite3 runs its input line by line: the lock is taken at once (waiting out the poll below) and held until COMMIT.
-  { printf '.timeout 3000\nBEGIN EXCLUSIVE;\n'; sleep 2; printf 'COMMIT;\n'; } | sqlite3 "$WORK_DIR/user.db" &
+  # sqlite3 runs its input line by line: the lock is taken at once (waiting out the poll below) and
+  # held until a line comes through the pipe "release" (opened both ways, so that a run that fails
+  # first leaves nothing waiting on it for longer than the read's bound).
+  mkfifo "$ROOT/release"
+  { printf '.timeout 3000\nBEGIN EXCLUSIVE;\n'; read -r -t 30 _ <>"$ROOT/release"; printf 'COMMIT;\n'; } |
+    sqlite3 "$WORK_DIR/user.db" &
   HOLDER_PID=$!
   # Held once a plain reader (no busy timeout) is turned away.
   for _ in $(seq 100); do
@@ -23,9 +27,26 @@ before_start() {
   fail "the lock was not taken"
 }
 
+# True once the program holds the table open: seen twice in a row, so not the moment its
+# start-up looks at the file's header.
+table_open() {
+  local seen=0
+  for _ in 1 2; do
+    ls -l "/proc/$APP_PID/fd" 2>/dev/null | grep -q " $WORK_DIR/user.db\$" && seen=$((seen + 1))
+    sleep 0.02
+  done
+  [ "$seen" -eq 2 ]
+}
+
 start_display
-start_program "$PROGRAM" # an error box at start would keep the main window from showing
+place_program "$PROGRAM"
+launch_program
+for _ in $(seq 500); do table_open && break; done
+table_open || fail "the program never opened the table"
+echo >"$ROOT/release" # the program is waiting for the lock now; let it go
 wait "$HOLDER_PID" || fail "the lock holder failed"
+wait_window "Morvast Velnor (Ayarlar)" # an error box at start would keep the main window from showing
+sleep 1 # as start_program: the first paint and the initial focus
 [ "$(rows)" = "TR-LOCK" ] || fail "rows: $(rows)"
 
 keys ctrl+Tab # to the page "Kullanıcılar"
