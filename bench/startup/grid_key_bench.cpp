@@ -1,7 +1,7 @@
 // The cost of one key press in the users grid at 100, 100,000 and 1,000,000 rows:
 // the move of the current row, the grid's notifications and the repaint they
 // cause. It must not grow with the table. Under callgrind,
-//   valgrind --tool=callgrind --toggle-collect='*PressKey*' bench_grid_keys
+//   valgrind --tool=callgrind --toggle-collect='*pressKey*' bench_grid_keys
 // counts the instructions of the key presses alone, independent of the machine's load.
 #include "app/widgets/DataGrid.h"
 #include "app/widgets/DataSource.h"
