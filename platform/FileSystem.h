@@ -49,6 +49,9 @@ std::string notAFileReason(const std::string& path);
 // Never blocks: anything but a regular file (a FIFO, a folder, a device) is refused
 // before it is opened for reading.
 FileRead readWholeFile(const std::string& path);
+// The same for at most the first maxBytes bytes: a file's header may say how much of
+// it matters, and what follows must not fill the memory.
+FileRead readFileStart(const std::string& path, std::uintmax_t maxBytes);
 
 // How long FileLock waits for a program that holds the lock, and what runs between its
 // tries: a window that waits on its own thread keeps painting and says that it waits.

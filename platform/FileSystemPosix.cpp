@@ -189,6 +189,31 @@ OpenedFile openRegularFile(const std::string& path)
 
 } // namespace
 
+FileRead readFileStart(const std::string& path, std::uintmax_t maxBytes)
+{
+    OpenedFile file = openRegularFile(path);
+    if (file.Fd < 0)
+        return file.Failure;
+    FileRead result;
+    result.Result = FileRead::Read;
+    result.Bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(file.Size, maxBytes)));
+    std::size_t done = 0;
+    int error = 0;
+    while (done < result.Bytes.size()) {
+        ssize_t n = ::read(file.Fd, result.Bytes.data() + done, result.Bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    result.Bytes.resize(done);
+    ::close(file.Fd);
+    return error ? FileRead::failure(FileRead::Unreadable, errorText(error)) : result;
+}
+
 FileRead readWholeFile(const std::string& path)
 {
     OpenedFile file = openRegularFile(path);

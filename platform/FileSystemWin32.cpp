@@ -272,17 +272,19 @@ FileRead failedCall(DWORD error)
 }
 
 // Reads to the end; 0 or the error that stopped it.
-DWORD readAll(HANDLE file, std::string& bytes)
+DWORD readAll(HANDLE file, std::string& bytes, std::uintmax_t maxBytes)
 {
     char buffer[65536];
-    for (;;) {
+    while (bytes.size() < maxBytes) {
+        DWORD wanted = static_cast<DWORD>(std::min<std::uintmax_t>(sizeof buffer, maxBytes - bytes.size()));
         DWORD n = 0;
-        if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr))
+        if (!::ReadFile(file, buffer, wanted, &n, nullptr))
             return ::GetLastError();
         if (n == 0)
             return 0;
         bytes.append(buffer, n);
     }
+    return 0;
 }
 
 } // namespace
@@ -297,6 +299,11 @@ std::string notAFileReason(const std::string& path)
 }
 
 FileRead readWholeFile(const std::string& path)
+{
+    return readFileStart(path, UINTMAX_MAX);
+}
+
+FileRead readFileStart(const std::string& path, std::uintmax_t maxBytes)
 {
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
@@ -316,8 +323,8 @@ FileRead readWholeFile(const std::string& path)
     result.Result = FileRead::Read;
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
-        result.Bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-    if (DWORD error = readAll(file.get(), result.Bytes))
+        result.Bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size.QuadPart, maxBytes)));
+    if (DWORD error = readAll(file.get(), result.Bytes, maxBytes))
         return FileRead::failure(FileRead::Unreadable, errorText(error));
     return result;
 }
