@@ -1,7 +1,5 @@
 #include "paradox/ParadoxHeader.h"
 
-#include <fstream>
-
 namespace {
 
 std::uint16_t U16(std::string_view b, std::size_t at)
@@ -54,15 +52,4 @@ std::optional<ParadoxHeader> parseParadoxHeader(std::string_view b)
     }
     h.Encrypted = key != 0;
     return h;
-}
-
-std::optional<ParadoxHeader> readParadoxHeader(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string bytes(ParadoxHeaderBytes, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return parseParadoxHeader(bytes);
 }

@@ -8,7 +8,7 @@
 
 // The fixed part at the start of a Paradox table file (.DB), as far as this
 // program relies on it. Read from the bytes alone, so a user table is told from an
-// SQLite file before either library is asked.
+// SQLite file before SQLite is asked.
 struct ParadoxHeader {
     std::uint16_t RecordSize = 0;
     std::uint16_t HeaderSize = 0;    // where the first data block starts
@@ -31,9 +31,6 @@ struct ParadoxHeader {
 // number of 2 KiB, a table file type, a file version Paradox wrote and sane sizes.
 // Nothing for anything else (an SQLite file, an index file, text).
 std::optional<ParadoxHeader> parseParadoxHeader(std::string_view firstBytes);
-
-// Reads the start of the file; nothing when it cannot be read or is no Paradox table.
-std::optional<ParadoxHeader> readParadoxHeader(const std::string& path);
 
 // How many bytes parseParadoxHeader looks at.
 inline constexpr std::size_t ParadoxHeaderBytes = 0x78;

@@ -1,49 +1,39 @@
 #pragma once
 
+#include "paradox/ParadoxBlocks.h"
+#include "paradox/ParadoxFields.h"
 #include "paradox/ParadoxHeader.h"
+#include "paradox/ParadoxValue.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// One value of a Paradox record, as it will be stored in SQLite.
-struct ParadoxValue {
-    enum class Kind { Null, Integer, Real, Text, Blob };
-    Kind Type = Kind::Null;
-    long long Integer = 0;
-    double Real = 0;
-    std::string Bytes; // UTF-8 text or raw bytes
-
-    bool operator==(const ParadoxValue&) const = default;
-};
-
-// A field of the table with the SQLite column type its values go to.
-struct ParadoxField {
-    std::string Name; // UTF-8
-    int Type = 0;     // the Paradox field type
-    int Length = 0;   // bytes in the record; for text fields also its characters
-    int Decimals = 0; // digits after the point of a BCD field
-    std::string SqlType;
-
-    bool isText() const { return Type == 0x01; } // Paradox's alpha field
-};
-
-// The live records of a Paradox table, decoded, in the order the file keeps them.
+// The live records of a Paradox table in the order the file keeps them, decoded when
+// asked: only the file's own bytes are held, so a table that declares many small
+// records costs no more memory than its size.
 struct ParadoxTable {
     ParadoxHeader Header;
     std::vector<ParadoxField> Fields;
-    std::vector<std::vector<ParadoxValue>> Rows; // values in field order
+    std::string Shown;             // how messages name the file
+    std::string Bytes;             // the file as far as its header counts it
+    std::vector<RecordRun> Runs;   // where the live records are
+
+    std::size_t rowCount() const { return Header.RecordCount; }
+    // The values of live record `row` (from 0) in field order.
+    std::vector<ParadoxValue> row(std::size_t row) const;
+    ParadoxValue value(std::size_t row, std::size_t field) const;
 
     // Index into Fields of the field of that name in any letter case; Fields.size() when none.
     std::size_t fieldIndex(const std::string& name) const;
 };
 
-// True when the header says Paradox table and pxlib opens it as one.
+// True when the file starts with the header of a Paradox table.
 bool isParadoxTable(const std::string& path);
 
-// Reads every record that is not deleted. `shownName` is how messages name the
-// file. Refuses, with a ConversionError the operator can act on, a file that is no
-// Paradox table, a password-protected one, one in a code page not in CodePages,
-// one with memo or BLOb fields, and a truncated or damaged one: either every
-// record is read or none is returned.
+// Reads the table and checks every record that is not deleted. `shownName` is how
+// messages name the file. Refuses, with a ConversionError the operator can act on, a
+// file that is no Paradox table, a password-protected one, one in a code page not in
+// CodePages, one with memo or BLOb fields, a truncated or damaged one and one with a
+// value that cannot be read: either every record can be read or nothing is returned.
 ParadoxTable readParadoxTable(const std::string& path, const std::string& shownName);

@@ -58,11 +58,11 @@ ConversionResult convert(const std::string& path, const std::string& componentNa
     UserTablePlan plan = planUserTable(table, shown);
 
     FileSwap::WorkingCopy copy(original);
-    copy.write(buildUserTable(plan, table.Rows));
+    copy.write(buildUserTable(plan, table));
     step(ConversionStep::TableWritten);
     copy.sync();
     step(ConversionStep::TableSynced);
-    verifyUserTable(copy.readBack(), plan, table.Rows, shown, componentName);
+    verifyUserTable(copy.readBack(), plan, table, shown, componentName);
     step(ConversionStep::TableVerified);
     copy.takeOwnerAndModeOf(original);
     step(ConversionStep::OwnerAndModeKept);
@@ -82,7 +82,7 @@ ConversionResult convert(const std::string& path, const std::string& componentNa
     FileSwap::syncFolder(original);
     step(ConversionStep::NewTableSynced);
     undo.Done = true;
-    return {table.Rows.size(), undo.KeptAs};
+    return {table.rowCount(), undo.KeptAs};
 }
 
 } // namespace
@@ -100,5 +100,9 @@ ConversionResult convertUserTable(const std::string& path, const std::string& co
     }
     catch (const FileError& e) {
         throw ConversionError(e.what());
+    }
+    // Every step undoes itself on the way out, so this is a refusal like any other.
+    catch (const std::bad_alloc&) {
+        throw ConversionError(path + " aktarılamadı: bellek yetmedi.");
     }
 }

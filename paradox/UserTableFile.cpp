@@ -100,7 +100,7 @@ std::string columnList(const UserTablePlan& plan)
 
 } // namespace
 
-std::string buildUserTable(const UserTablePlan& plan, const std::vector<std::vector<ParadoxValue>>& rows)
+std::string buildUserTable(const UserTablePlan& plan, const ParadoxTable& table)
 {
     sqlite::Connection db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     execute(db, "PRAGMA journal_mode=OFF;");
@@ -112,10 +112,11 @@ std::string buildUserTable(const UserTablePlan& plan, const std::vector<std::vec
     ValueStatement insert(db, "INSERT INTO " + sqlite::quoteName(plan.Table) + " (" + columnList(plan) +
                                   ") VALUES (" + marks + ")");
     std::vector<ParadoxValue> values(plan.Columns.size());
-    for (const auto& row : rows) {
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        std::vector<ParadoxValue> row = table.row(r);
         // Bound without a copy: the values stay alive until the row is stored.
         for (std::size_t c = 0; c < plan.Columns.size(); ++c) {
-            values[c] = plan.storedValue(row, c);
+            values[c] = plan.storedValue(row[plan.Source[c]], c);
             insert.bind(static_cast<int>(c + 1), values[c]);
         }
         insert.step();
@@ -126,7 +127,7 @@ std::string buildUserTable(const UserTablePlan& plan, const std::vector<std::vec
 }
 
 void verifyUserTable(std::string_view file, const UserTablePlan& plan,
-                     const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shown,
+                     const ParadoxTable& table, const std::string& shown,
                      const std::string& componentName)
 {
     auto differs = [&](const std::string& where) {
@@ -140,12 +141,13 @@ void verifyUserTable(std::string_view file, const UserTablePlan& plan,
                                   " ORDER BY rowid");
     std::size_t r = 0;
     for (; select.step(); ++r) {
-        if (r == rows.size())
+        if (r == table.rowCount())
             differs("kayıt sayısı");
+        std::vector<ParadoxValue> row = table.row(r);
         for (std::size_t c = 0; c < plan.Columns.size(); ++c)
-            if (!select.matches(static_cast<int>(c), plan.storedValue(rows[r], c)))
+            if (!select.matches(static_cast<int>(c), plan.storedValue(row[plan.Source[c]], c)))
                 differs(std::to_string(r + 1) + ". kayıt, " + plan.Columns[c] + " alanı");
     }
-    if (r != rows.size())
+    if (r != table.rowCount())
         differs("kayıt sayısı");
 }

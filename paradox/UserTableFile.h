@@ -1,5 +1,6 @@
 #pragma once
 
+#include "paradox/ParadoxTable.h"
 #include "paradox/UserTablePlan.h"
 
 #include <string>
@@ -8,12 +9,12 @@
 
 // The bytes of an SQLite file holding the user table as `plan` says, with every row,
 // built in memory: where the file goes, and who may see it meanwhile, is the caller's.
-std::string buildUserTable(const UserTablePlan& plan, const std::vector<std::vector<ParadoxValue>>& rows);
+std::string buildUserTable(const UserTablePlan& plan, const ParadoxTable& table);
 
 // Reads the bytes of a file, as read back from the disk, through a connection of its
-// own and compares them row by row and value by value with `rows`; also checks the
+// own and compares them row by row and value by value with the records of `table`; also checks the
 // dataset would accept its schema, naming the dataset as `componentName` if not. Throws
 // ConversionError naming the first record that differs.
 void verifyUserTable(std::string_view file, const UserTablePlan& plan,
-                     const std::vector<std::vector<ParadoxValue>>& rows, const std::string& shownName,
+                     const ParadoxTable& table, const std::string& shownName,
                      const std::string& componentName);

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <regex>
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -43,46 +45,95 @@ std::string withExtraColumns(std::string sql, const std::string& columns)
     return sql.insert(close, columns);
 }
 
-std::string rowList(const std::vector<std::size_t>& rows)
+// Records named in a refusal: the first few and how many in all.
+struct RowList {
+    static constexpr std::size_t Shown = 10;
+    std::vector<std::size_t> First;
+    std::size_t Count = 0;
+
+    void add(std::size_t row)
+    {
+        if (First.size() < Shown)
+            First.push_back(row);
+        ++Count;
+    }
+    std::string text() const
+    {
+        std::string list;
+        for (std::size_t i = 0; i < First.size(); ++i)
+            list += (i ? ", " : "") + std::to_string(First[i]);
+        if (Count > Shown)
+            list += ", … (" + std::to_string(Count) + " kayıt)";
+        return list;
+    }
+};
+
+// Every record's key as stored, one after another in one string: a table of many
+// small records must not cost a string per record.
+struct StoredKeys {
+    std::string Text;
+    std::vector<std::size_t> Ends; // per record, where its key ends in Text
+
+    std::string_view of(std::size_t row) const
+    {
+        std::size_t begin = row ? Ends[row - 1] : 0;
+        return std::string_view(Text).substr(begin, Ends[row] - begin);
+    }
+};
+
+StoredKeys storedKeys(const UserTablePlan& plan, const ParadoxTable& table)
 {
-    constexpr std::size_t shown = 10;
-    std::string list;
-    for (std::size_t i = 0; i < rows.size() && i < shown; ++i)
-        list += (i ? ", " : "") + std::to_string(rows[i]);
-    if (rows.size() > shown)
-        list += ", … (" + std::to_string(rows.size()) + " kayıt)";
-    return list;
+    StoredKeys keys;
+    keys.Ends.reserve(table.rowCount());
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        keys.Text += plan.storedValue(table.value(r, plan.Source[0]), 0).Bytes;
+        keys.Ends.push_back(keys.Text.size());
+    }
+    return keys;
+}
+
+// The records (from 1) of each key held by more than one, each group in record order,
+// the groups in the order their key is first seen again.
+std::vector<RowList> repeatedKeys(const StoredKeys& keys)
+{
+    std::vector<std::uint32_t> order(keys.Ends.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        order[r] = static_cast<std::uint32_t>(r);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return keys.of(a) < keys.of(b); });
+    std::vector<RowList> groups;
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i + 1;
+        while (j < order.size() && keys.of(order[j]) == keys.of(order[i]))
+            ++j;
+        if (j - i > 1 && !keys.of(order[i]).empty()) {
+            groups.emplace_back();
+            for (std::size_t k = i; k < j; ++k)
+                groups.back().add(order[k] + 1);
+        }
+        i = j;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const RowList& a, const RowList& b) { return a.First[1] < b.First[1]; });
+    return groups;
 }
 
 void checkKeys(const UserTablePlan& plan, const ParadoxTable& table, const std::string& shown)
 {
-    std::vector<std::size_t> empty;
-    std::unordered_map<std::string, std::size_t> firstRow;
-    std::vector<std::pair<std::string, std::vector<std::size_t>>> repeated;
-    std::unordered_map<std::string, std::size_t> repeatedIndex;
-    firstRow.reserve(table.Rows.size());
-    for (std::size_t r = 0; r < table.Rows.size(); ++r) {
-        std::string key = plan.storedValue(table.Rows[r], 0).Bytes;
-        if (key.empty()) {
-            empty.push_back(r + 1);
-            continue;
-        }
-        auto [at, fresh] = firstRow.emplace(key, r + 1);
-        if (fresh)
-            continue;
-        auto [group, newGroup] = repeatedIndex.emplace(key, repeated.size());
-        if (newGroup)
-            repeated.push_back({key, {at->second}});
-        repeated[group->second].second.push_back(r + 1);
-    }
+    StoredKeys keys = storedKeys(plan, table);
+    RowList empty;
+    for (std::size_t r = 0; r < keys.Ends.size(); ++r)
+        if (keys.of(r).empty())
+            empty.add(r + 1);
+    std::vector<RowList> repeated = repeatedKeys(keys);
     std::string why;
-    if (!empty.empty())
-        why += " " + keyName() + " alanı boş olan kayıtlar: " + rowList(empty) + ".";
+    if (empty.Count)
+        why += " " + keyName() + " alanı boş olan kayıtlar: " + empty.text() + ".";
     if (!repeated.empty()) {
         why += " Aynı " + keyName() + " birden çok kayıtta:";
         for (std::size_t i = 0; i < repeated.size() && i < 10; ++i)
-            why += std::string(i ? ";" : "") + " \"" + repeated[i].first + "\" (kayıt " +
-                   rowList(repeated[i].second) + ")";
+            why += std::string(i ? ";" : "") + " \"" + std::string(keys.of(repeated[i].First[0] - 1)) +
+                   "\" (kayıt " + repeated[i].text() + ")";
         why += repeated.size() > 10 ? "; …" : "";
         why += ".";
     }
@@ -107,9 +158,8 @@ const std::string& shippedUserTableSql()
     return sql;
 }
 
-ParadoxValue UserTablePlan::storedValue(const std::vector<ParadoxValue>& row, std::size_t column) const
+ParadoxValue UserTablePlan::storedValue(const ParadoxValue& v, std::size_t column) const
 {
-    const ParadoxValue& v = row[Source[column]];
     if (column >= UserFieldCount)
         return v;
     switch (v.Type) {

@@ -15,8 +15,9 @@ struct UserTablePlan {
     std::vector<std::size_t> Source;  // per column, its field in the Paradox table
     std::size_t UserFieldCount = 0;   // the leading columns that hold the three user fields
 
-    // The value column `column` stores for `row`: the user fields as text, never NULL.
-    ParadoxValue storedValue(const std::vector<ParadoxValue>& row, std::size_t column) const;
+    // The value column `column` stores for `source`, the value of its field (Source[column]):
+    // the user fields as text, never NULL.
+    ParadoxValue storedValue(const ParadoxValue& source, std::size_t column) const;
 };
 
 // Finds the three user fields by name in any letter case, widens their sizes to

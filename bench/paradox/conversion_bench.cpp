@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         idle.push_back(measure([] {}));
         read.push_back(measure([&] {
             ParadoxTable table = readParadoxTable(source.string(), "user.db");
-            if (table.Rows.size() != static_cast<std::size_t>(users))
+            if (table.rowCount() != static_cast<std::size_t>(users))
                 std::exit(1);
         }));
         fs::path target = dir / "user.db";

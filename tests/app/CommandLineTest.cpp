@@ -26,8 +26,9 @@ struct Outcome {
 };
 
 // Starts the program in the working directory with the environment of a
-// machine that has no display: no DISPLAY, no WAYLAND_DISPLAY, no platform chosen.
-Outcome runProgram(const std::vector<std::string>& args)
+// machine that has no display: no DISPLAY, no WAYLAND_DISPLAY, no platform chosen;
+// through `wrapper` (a command that runs the rest, such as prlimit) when given.
+Outcome runProgram(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -37,7 +38,8 @@ Outcome runProgram(const std::vector<std::string>& args)
             name != "XAUTHORITY")
             env.push_back(entry);
     }
-    std::vector<std::string> argv = {VELNOR_PROGRAM};
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(VELNOR_PROGRAM);
     argv.insert(argv.end(), args.begin(), args.end());
     auto pointers = [](std::vector<std::string>& strings) {
         std::vector<char*> list;
@@ -53,7 +55,7 @@ Outcome runProgram(const std::vector<std::string>& args)
     posix_spawn_file_actions_addopen(&files, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, VELNOR_PROGRAM, &files, nullptr, argPointers.data(), envPointers.data());
+    int rc = posix_spawnp(&pid, argv.front().c_str(), &files, nullptr, argPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&files);
     Outcome run;
     if (rc != 0)
@@ -129,6 +131,20 @@ TEST_F(CommandLine, ARefusalGoesToStandardErrorAndChangesNothing)
               "VelnorSet: user.db aktarılamaz: Aynı EDIKODU birden çok kayıtta: \"A\" (kayıt 1, 2).\n");
     EXPECT_EQ(fileBytes("user.db"), original);
     EXPECT_EQ(filesIn("."), std::set<std::string>{"user.db"});
+}
+
+TEST_F(CommandLine, ATableDeclaringMillionsOfTinyRecordsIsRefusedWithinAMemoryLimit)
+{
+    writeCraftedTable("user.db", 512); // 16 MiB declaring 5,591,040 records of 3 bytes
+    std::string original = fileBytes("user.db");
+
+    Outcome run = runProgram({"--convert-user-table"}, {"prlimit", "--as=1073741824", "--"});
+
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "VelnorSet: user.db aktarılamaz: EDIKODU alanı boş olan kayıtlar: 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+                       "10, … (5591040 kayıt).\n");
+    EXPECT_EQ(fileBytes("user.db"), original);
+    EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
 }
 
 TEST_F(CommandLine, AMissingFileIsNamed)

@@ -20,6 +20,10 @@ void putCell(pxdoc_t* doc, const PxFieldSpec& f, const PxCell& cell, char* at)
     std::memset(at, 0, static_cast<std::size_t>(f.Length));
     if (std::holds_alternative<std::monostate>(cell))
         return;
+    if (const PxRaw* raw = std::get_if<PxRaw>(&cell)) {
+        std::memcpy(at, raw->Bytes.data(), std::min<std::size_t>(raw->Bytes.size(), std::size_t(f.Length)));
+        return;
+    }
     switch (f.Type) {
     case pxfAlpha:
     case pxfBytes: {
@@ -40,6 +44,11 @@ void putCell(pxdoc_t* doc, const PxFieldSpec& f, const PxCell& cell, char* at)
     case pxfTime:
         PX_put_data_long(doc, at, f.Length, static_cast<int>(std::get<long long>(cell)));
         return;
+    case pxfBCD: {
+        std::string digits = std::get<std::string>(cell);
+        PX_put_data_bcd(doc, at, f.Decimals, digits.data());
+        return;
+    }
     default:
         PX_put_data_double(doc, at, f.Length, std::get<double>(cell));
     }
@@ -64,13 +73,15 @@ void writeParadoxTable(const std::filesystem::path& path, const PxTableSpec& lay
         fields[i].px_fname = PX_strdup(doc, layout.Fields[i].Name.c_str());
         fields[i].px_ftype = static_cast<char>(layout.Fields[i].Type);
         fields[i].px_flen = layout.Fields[i].Length;
-        fields[i].px_fdc = 0;
+        fields[i].px_fdc = layout.Fields[i].Decimals;
         recordSize += layout.Fields[i].Length;
     }
     if (PX_create_file(doc, fields, static_cast<int>(layout.Fields.size()), path.c_str(),
                        pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("PX_create_file failed");
     doc->px_head->px_doscodepage = layout.CodePage;
+    if (layout.BlockKilobytes)
+        doc->px_head->px_maxtablesize = layout.BlockKilobytes;
     PX_set_tablename(doc, "user"); // writes the header again, now with the code page
     std::string record(static_cast<std::size_t>(recordSize), '\0');
     for (const auto& row : layout.Rows) {
@@ -107,4 +118,31 @@ std::string fileBytes(const std::filesystem::path& path)
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+void writeCraftedTable(const std::filesystem::path& path, int blocks)
+{
+    writeParadoxTable(path, PxTableSpec(userFields(1, 1, 1), {}));
+    std::string file = fileBytes(path);
+    auto put16 = [&](std::size_t at, unsigned v) {
+        file[at] = static_cast<char>(v & 0xFF);
+        file[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+    };
+    const std::size_t header = static_cast<unsigned char>(file[2]) | static_cast<unsigned char>(file[3]) << 8;
+    constexpr std::size_t BlockSize = 32 * 1024, RecordSize = 3, PerBlock = (BlockSize - 6) / RecordSize;
+    file.resize(header + std::size_t(blocks) * BlockSize, '\0');
+    for (int b = 0; b < blocks; ++b) {
+        std::size_t at = header + std::size_t(b) * BlockSize;
+        put16(at, b + 1 < blocks ? unsigned(b + 2) : 0);
+        put16(at + 2, unsigned(b));
+        put16(at + 4, unsigned((PerBlock - 1) * RecordSize));
+    }
+    file[5] = static_cast<char>(BlockSize / 1024);
+    const std::size_t records = PerBlock * std::size_t(blocks);
+    put16(0x06, unsigned(records & 0xFFFF));
+    put16(0x08, unsigned(records >> 16));
+    for (std::size_t at : {0x0A, 0x0C, 0x10, 0x3A})
+        put16(at, unsigned(blocks));
+    put16(0x0E, 1);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
 }

@@ -14,11 +14,18 @@ struct PxFieldSpec {
     std::string Name;
     int Type = 0x01; // Paradox field type; 0x01 text (alpha)
     int Length = 0;
+    int Decimals = 0; // of a BCD field
+};
+
+// The bytes a field holds in the record, as they are, whatever its type.
+struct PxRaw {
+    std::string Bytes;
 };
 
 // Nothing (an empty field), bytes for text and byte fields, a whole number for
-// short, long, logical, date and time fields, a number for number, money and timestamp fields.
-using PxCell = std::variant<std::monostate, std::string, long long, double>;
+// short, long, logical, date and time fields, a number for number, money and timestamp
+// fields, digits ("-12.50") for BCD fields.
+using PxCell = std::variant<std::monostate, std::string, long long, double, PxRaw>;
 
 struct PxTableSpec {
     PxTableSpec(std::vector<PxFieldSpec> fields, std::vector<std::vector<PxCell>> rows, int codePage = 1254,
@@ -32,6 +39,7 @@ struct PxTableSpec {
     std::vector<std::vector<PxCell>> Rows;
     int CodePage = 1254;
     std::vector<int> DeletedRecords; // record numbers (from 0, as written) deleted after writing
+    int BlockKilobytes = 0;          // 0: as pxlib chooses
 };
 
 // The three user fields as text fields of the given sizes, in the given letter case.
@@ -46,3 +54,7 @@ void writeParadoxTable(const std::filesystem::path& path, const PxTableSpec& lay
 void patchFile(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes);
 
 std::string fileBytes(const std::filesystem::path& path);
+
+// A table of `blocks` data blocks of 32 KiB, each as full as it can be of empty 3-byte
+// records (the three user fields of one character): a small file declaring very many records.
+void writeCraftedTable(const std::filesystem::path& path, int blocks);

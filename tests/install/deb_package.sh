@@ -17,9 +17,11 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = velnorset ] || fail "Package is $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
 depends=$(field Depends)
-for needed in libqt6widgets6 libsqlite3-0 pxlib1 qt6-qpa-plugins sqlite3 "fonts-liberation2 | fonts-dejavu-core"; do
+for needed in libqt6widgets6 libsqlite3-0 qt6-qpa-plugins sqlite3 "fonts-liberation2 | fonts-dejavu-core"; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
+# The program reads an old Paradox table itself.
+[[ "$depends" != *pxlib* ]] || fail "Depends names pxlib: $depends"
 
 # The script that makes the group and the table runs from the package, as a shell reads it.
 dpkg-deb -e "$DEB" "$ROOT/control"

@@ -14,8 +14,10 @@ namespace {
 std::vector<std::string> texts(const ParadoxTable& table, std::size_t field)
 {
     std::vector<std::string> texts;
-    for (const auto& row : table.Rows)
-        texts.push_back(row[field].Type == ParadoxValue::Kind::Null ? "<null>" : row[field].Bytes);
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        ParadoxValue v = table.value(r, field);
+        texts.push_back(v.Type == ParadoxValue::Kind::Null ? "<null>" : v.Bytes);
+    }
     return texts;
 }
 
@@ -107,11 +109,11 @@ TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
         {K::Text, 0, 0, "13:05:09"},
         {K::Blob, 0, 0, std::string("\x01\x02\x00\x04", 4)},
     };
-    ASSERT_EQ(table.Rows.size(), 2u);
+    ASSERT_EQ(table.rowCount(), 2u);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(table.Fields[3 + i].Name);
-        EXPECT_EQ(table.Rows[0][3 + i], expected[i]);
-        EXPECT_EQ(table.Rows[1][3 + i].Type, K::Null); // empty fields stay empty
+        EXPECT_EQ(table.value(0, 3 + i), expected[i]);
+        EXPECT_EQ(table.value(1, 3 + i).Type, K::Null); // empty fields stay empty
     }
 }
 

@@ -395,21 +395,17 @@ TEST_F(Conversion, TheNewTableKeepsTheOriginalsModeAndOwner)
     }
 }
 
-TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
+constexpr uid_t Nobody = 65534;
+
+// What converting user.db says when another user than root does it: its error, or "".
+std::string conversionErrorAsNobody()
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to act as another user";
-    writeParadoxTable("user.db", threeUsers());
-    ASSERT_EQ(::chmod("user.db", 0666), 0);
-    ASSERT_EQ(::chmod(".", 0777), 0);
-    std::string original = fileBytes("user.db");
     int message[2];
-    ASSERT_EQ(::pipe(message), 0);
+    if (::pipe(message) != 0)
+        return "no pipe";
     pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        constexpr uid_t nobody = 65534;
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
             ::_exit(2);
         std::string error = errorOf([] { convertUserTable("user.db", "TableUser"); });
         ::_exit(::write(message[1], error.data(), error.size()) == ssize_t(error.size()) ? 0 : 3);
@@ -420,13 +416,40 @@ TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
         static_cast<std::size_t>(std::max<ssize_t>(0, ::read(message[0], error.data(), error.size()))));
     ::close(message[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child failed";
+    return error;
+}
 
-    EXPECT_EQ(error,
+TEST_F(Conversion, ATableOfAnotherOwnerIsRefusedToWhoCannotGiveTheNewOneAway)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    writeParadoxTable("user.db", threeUsers());
+    ASSERT_EQ(::chmod("user.db", 0666), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    std::string original = fileBytes("user.db");
+
+    EXPECT_EQ(conversionErrorAsNobody(),
               "user.db başka bir kullanıcıya ait ve yeni tablo ona verilemiyor; dönüştürmeyi dosyanın sahibi "
               "ya da yönetici yapmalı.");
     EXPECT_EQ(fileBytes("user.db"), original);
     EXPECT_EQ(filesIn(Dir.path()), std::set<std::string>{"user.db"});
+}
+
+TEST_F(Conversion, TheOwnerConvertsTheirOwnReadOnlyTable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    writeParadoxTable("user.db", threeUsers());
+    std::string original = fileBytes("user.db");
+    ASSERT_EQ(::chown(".", Nobody, Nobody), 0);
+    ASSERT_EQ(::chown("user.db", Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod("user.db", 0444), 0);
+
+    EXPECT_EQ(conversionErrorAsNobody(), "");
+    EXPECT_EQ(storedUsers("user.db").size(), 3u);
+    EXPECT_EQ(fileBytes("user.db.paradox"), original);
 }
 
 TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
