@@ -8,6 +8,8 @@
 #include "paradox/UserTableFile.h"
 #include "paradox/UserTablePlan.h"
 
+#include <new>
+
 namespace {
 
 // Undoes the swap as far as it went when a later step fails, so the original
