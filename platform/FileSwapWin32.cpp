@@ -281,9 +281,23 @@ std::string WorkingCopy::readBack() const
 // operators make there does; Windows has no owner and mode bits to copy.
 void WorkingCopy::takeOwnerAndModeOf(const Original&) {}
 
+constexpr int FreeNameTries = 1000;
+
+std::string firstFreeName(const std::string& path, const std::string& suffix)
+{
+    for (int n = 0; n < FreeNameTries; ++n) {
+        std::string name = n == 0 ? path + suffix : path + suffix + "." + std::to_string(n);
+        // A dangling link takes its name as surely as a file, so the name's own entry is asked for.
+        if (GetFileAttributesW(wide(name).c_str()) == INVALID_FILE_ATTRIBUTES &&
+            (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
+            return name;
+    }
+    return path + suffix;
+}
+
 std::string keepUnderFreeName(const Original& original, const std::string& suffix)
 {
-    constexpr int tries = 1000;
+    constexpr int tries = FreeNameTries;
     const std::string base = original.Path + suffix;
     for (int n = 0; n < tries; ++n) {
         const std::string name = n == 0 ? base : base + "." + std::to_string(n);

@@ -360,6 +360,10 @@ private slots:
     // row kept by its code, and a new user is stored there, not in the file moved aside.
     void gridFollowsAUserDbReplacedByRename()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows: SQLite opens user.db without delete sharing, so no program can rename it away "
+              "while the window has it open; the case cannot arise there");
+#endif
         Workplace place({{"A", "1", "1"}, {"C", "3", "3"}});
         const auto db = place.Dir / "user.db";
         BoxRecorder boxes;

@@ -1,12 +1,66 @@
 #pragma once
 
-#include <fcntl.h>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
-// The transfer program keeping the README's lock on the settings file (POSIX), as one that
-// holds it too long does; it may rewrite the file in place under it. Tests check locked().
+// The transfer program keeping the README's lock on the settings file, as one that holds it
+// too long does; it may rewrite the file in place under it. Tests check locked().
+#ifdef _WIN32
+// Windows: the lock is the byte at 2^63 - 2, taken exclusively with LockFileEx, as the
+// program takes it; the file stays open for reading, writing and deleting to others.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& path)
+    {
+        std::wstring name(static_cast<std::size_t>(
+                              MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0)),
+                          L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), name.data(),
+                            static_cast<int>(name.size()));
+        File = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        OVERLAPPED at = lockedByte();
+        if (File != INVALID_HANDLE_VALUE && !LockFileEx(File, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at))
+            release();
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    bool locked() const { return File != INVALID_HANDLE_VALUE; }
+    bool rewrite(const std::string& bytes)
+    {
+        DWORD written = 0;
+        LARGE_INTEGER start{};
+        return SetFilePointerEx(File, start, nullptr, FILE_BEGIN) &&
+               WriteFile(File, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+               written == bytes.size() && SetEndOfFile(File);
+    }
+    void release()
+    {
+        if (File != INVALID_HANDLE_VALUE)
+            CloseHandle(File);
+        File = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    static OVERLAPPED lockedByte()
+    {
+        OVERLAPPED at{};
+        at.Offset = 0xFFFFFFFE;
+        at.OffsetHigh = 0x7FFFFFFF;
+        return at;
+    }
+    HANDLE File = INVALID_HANDLE_VALUE;
+};
+#else
 class HeldLock {
 public:
     explicit HeldLock(const std::string& path) : Fd(::open(path.c_str(), O_RDWR | O_CLOEXEC))
@@ -35,3 +89,4 @@ public:
 private:
     int Fd;
 };
+#endif

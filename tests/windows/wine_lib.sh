@@ -15,8 +15,12 @@ start_display() {
   read -r -t 20 DISPLAY_NUM <"$fifo" || fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$DISPLAY_NUM" VELNOR_WINE_DISPLAY=":$DISPLAY_NUM"
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb did not answer"
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not answer"
+  # Wine's desktop belongs to its server and keeps the display of the program that started it:
+  # a server that a test without a display started would give this display's windows nowhere to
+  # go. These tests run alone (RUN_SERIAL), so the server is ended before and after them.
+  "$WINE_RUN" --stop
 }
 
 # Waits (up to a minute: Wine's first start of a Qt program is slow) for a visible window with
@@ -53,6 +57,7 @@ shoot() {
 
 cleanup() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "${WINE_RUN:-}" ] && "$WINE_RUN" --stop
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "${ROOT:-}" ] && rm -rf "$ROOT"
 }
