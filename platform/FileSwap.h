@@ -39,7 +39,7 @@ public:
 private:
     friend class WorkingCopy;
     friend std::string keepUnderFreeName(const Original&, const std::string&);
-    friend void putInPlace(WorkingCopy&, const Original&);
+    friend void putInPlace(WorkingCopy&, Original&);
     friend void dropKeptName(const Original&, const std::string&) noexcept;
     friend void putOriginalBack(const Original&, const std::string&) noexcept;
     friend void syncFolder(const Original&);
@@ -69,7 +69,7 @@ public:
     void takeOwnerAndModeOf(const Original& original);
 
 private:
-    friend void putInPlace(WorkingCopy&, const Original&);
+    friend void putInPlace(WorkingCopy&, Original&);
 
     std::string Name;
     std::intptr_t Folder = -1;
@@ -88,8 +88,9 @@ std::string firstFreeName(const std::string& path, const std::string& suffix);
 
 // Puts the copy in the original's place in one step. Refuses, leaving the name as
 // it was, when someone else's file turns out to be where the copy or the original
-// should have been.
-void putInPlace(WorkingCopy& copy, const Original& original);
+// should have been. Where the system replaces no open file (Windows before 10, Wine),
+// the original, kept under its second name by then, is let go just before the switch.
+void putInPlace(WorkingCopy& copy, Original& original);
 
 // Undo: removes `keptAs` while it still names the original; gives the original
 // back its name from `keptAs`.

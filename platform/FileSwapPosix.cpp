@@ -296,7 +296,7 @@ std::string keepUnderFreeName(const Original& original, const std::string& suffi
          EEXIST);
 }
 
-void putInPlace(WorkingCopy& copy, const Original& original)
+void putInPlace(WorkingCopy& copy, Original& original)
 {
     const int folder = fdOf(original.Folder);
     const int copyFd = fdOf(copy.Handle), originalFd = fdOf(original.Handle);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -85,20 +86,33 @@ bool identityOf(HANDLE file, Identity& identity, BY_HANDLE_FILE_INFORMATION* inf
     return true;
 }
 
-// True when `path` names the very file open as `file`, not a link or another file.
-bool pathLeadsTo(const std::string& path, HANDLE file)
+// True when `path` names the file of that identity, not a link or another file.
+bool pathLeadsTo(const std::string& path, const Identity& file)
 {
     HANDLE other = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (other == INVALID_HANDLE_VALUE)
         return false;
-    Identity a, b;
+    Identity found;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool same = identityOf(other, a, &info) && identityOf(file, b) && a == b &&
-                      !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    const bool same =
+        identityOf(other, found, &info) && found == file && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
     CloseHandle(other);
     return same;
+}
+
+// True when `path` names the very file open as `file`.
+bool pathLeadsTo(const std::string& path, HANDLE file)
+{
+    Identity identity;
+    return identityOf(file, identity) && pathLeadsTo(path, identity);
+}
+
+// The original's identity, known from its opening, so that it can be checked after it is let go.
+Identity identityOf(const FileStamp& opened)
+{
+    return {DWORD(opened.Device), DWORD(opened.Inode >> 32), DWORD(opened.Inode & 0xffffffffu)};
 }
 
 FileStamp stampOf(HANDLE file)
@@ -131,14 +145,27 @@ bool markBusy(HANDLE file)
     return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
-bool renameHandle(HANDLE file, const std::string& to)
+// Renames the open file to `to`, replacing what is there. Windows replaces a file that is open
+// (the original, held so that nobody changes it) only with POSIX semantics: Windows 10 1607
+// and later on NTFS; not older systems, other file systems or Wine.
+bool renameHandle(HANDLE file, const std::string& to, bool posix)
 {
+    constexpr DWORD ReplaceIfExists = 0x1; // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+    constexpr DWORD PosixSemantics = 0x2;  // FILE_RENAME_FLAG_POSIX_SEMANTICS
+    // FileRenameInfoEx, which MinGW's headers name only for a Windows 10 target.
+    constexpr auto RenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
     const std::wstring target = wide(to);
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (target.size() + 1) * sizeof(wchar_t), 0);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
     info->FileNameLength = DWORD(target.size() * sizeof(wchar_t));
     std::copy(target.begin(), target.end(), info->FileName);
+    // The flags share their place with ReplaceIfExists, a BOOLEAN in the older headers.
+    if (posix) {
+        const DWORD flags = ReplaceIfExists | PosixSemantics;
+        std::memcpy(buffer.data(), &flags, sizeof flags);
+        return SetFileInformationByHandle(file, RenameInfoEx, info, DWORD(buffer.size())) != 0;
+    }
+    info->ReplaceIfExists = TRUE;
     return SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(buffer.size())) != 0;
 }
 
@@ -195,7 +222,11 @@ Original::Original(const std::string& path) : Path(path), Name(nameIn(path))
     Opened = stampOf(file);
 }
 
-Original::~Original() { CloseHandle(handleOf(Handle)); }
+Original::~Original()
+{
+    if (Handle != -1)
+        CloseHandle(handleOf(Handle));
+}
 
 // No name opens an open file on Windows; the path cannot be given to another file while we
 // hold it without write sharing, and unchanged() is checked before the switch.
@@ -318,12 +349,17 @@ std::string keepUnderFreeName(const Original& original, const std::string& suffi
     throw FileError(original.Path + " saklanamadı: " + base + " adlarının hepsi kullanılıyor");
 }
 
-void putInPlace(WorkingCopy& copy, const Original& original)
+void putInPlace(WorkingCopy& copy, Original& original)
 {
     if (!original.unchanged())
         refuseSwapped(original.Path);
-    if (!renameHandle(handleOf(copy.Handle), original.Path))
-        fail(original.Path + " yerine yeni tablo konamadı");
+    if (!renameHandle(handleOf(copy.Handle), original.Path, true)) {
+        // The original is safe under its kept name; only our hold on it stands in the way.
+        CloseHandle(handleOf(original.Handle));
+        original.Handle = -1;
+        if (!renameHandle(handleOf(copy.Handle), original.Path, false))
+            fail(original.Path + " yerine yeni tablo konamadı");
+    }
     copy.Placed = true;
     if (!pathLeadsTo(original.Path, handleOf(copy.Handle)))
         refuseSwapped(original.Path);
@@ -331,13 +367,13 @@ void putInPlace(WorkingCopy& copy, const Original& original)
 
 void dropKeptName(const Original& original, const std::string& keptAs) noexcept
 {
-    if (pathLeadsTo(keptAs, handleOf(original.Handle)))
+    if (pathLeadsTo(keptAs, identityOf(original.Opened)))
         DeleteFileW(wide(keptAs).c_str());
 }
 
 void putOriginalBack(const Original& original, const std::string& keptAs) noexcept
 {
-    if (pathLeadsTo(keptAs, handleOf(original.Handle)))
+    if (pathLeadsTo(keptAs, identityOf(original.Opened)))
         MoveFileExW(wide(keptAs).c_str(), wide(original.Path).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
