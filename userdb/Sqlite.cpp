@@ -8,11 +8,23 @@
 
 namespace sqlite {
 
+static_assert(OpenReadOnly == SQLITE_OPEN_READONLY && OpenReadWrite == SQLITE_OPEN_READWRITE &&
+              OpenCreate == SQLITE_OPEN_CREATE && OpenNoFollow == SQLITE_OPEN_NOFOLLOW);
+static_assert(int(ValueType::Integer) == SQLITE_INTEGER && int(ValueType::Real) == SQLITE_FLOAT &&
+              int(ValueType::Text) == SQLITE_TEXT && int(ValueType::Blob) == SQLITE_BLOB &&
+              int(ValueType::Null) == SQLITE_NULL);
+
 void check(sqlite3* db, int rc)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
     throw DatabaseError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+}
+
+bool busy(int resultCode)
+{
+    int primary = resultCode & 0xff; // an extended code carries its primary code in the low byte
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 Connection::Connection(const std::string& path, int flags, int busyTimeoutMs)
@@ -30,7 +42,17 @@ Connection::Connection(const std::string& path, int flags, int busyTimeoutMs)
 
 Connection::~Connection() { sqlite3_close(Db); }
 
-void Connection::setBusyTimeout(int milliseconds) { check(Db, sqlite3_busy_timeout(Db, milliseconds)); }
+void Connection::setBusyTimeout(int milliseconds) const noexcept { sqlite3_busy_timeout(Db, milliseconds); }
+
+void Connection::execute(const std::string& sql)
+{
+    char* message = nullptr;
+    int rc = sqlite3_exec(Db, sql.c_str(), nullptr, nullptr, &message);
+    std::string text = message ? message : "";
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(text.empty() ? sqlite3_errstr(rc) : text, rc);
+}
 
 long long Connection::changes() const { return sqlite3_changes64(Db); }
 
@@ -62,14 +84,28 @@ Statement::Statement(const Connection& db, std::string_view sql) : Db(db.handle(
 
 Statement::~Statement() { sqlite3_finalize(Stmt); }
 
+namespace {
+
+// SQLite takes a null pointer for NULL, and an empty view may have one.
+const char* dataOf(std::string_view bytes) { return bytes.data() ? bytes.data() : ""; }
+
+} // namespace
+
 void Statement::bind(int index, std::string_view text)
 {
-    check(Db, sqlite3_bind_text64(Stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    check(Db, sqlite3_bind_text64(Stmt, index, dataOf(text), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bindBlob(int index, std::string_view bytes)
+{
+    check(Db, sqlite3_bind_blob64(Stmt, index, dataOf(bytes), bytes.size(), SQLITE_TRANSIENT));
 }
 
 void Statement::bindNull(int index) { check(Db, sqlite3_bind_null(Stmt, index)); }
 
 void Statement::bindInt(int index, std::int64_t value) { check(Db, sqlite3_bind_int64(Stmt, index, value)); }
+
+void Statement::bindDouble(int index, double value) { check(Db, sqlite3_bind_double(Stmt, index, value)); }
 
 bool Statement::step()
 {
@@ -86,13 +122,24 @@ std::string_view Statement::columnView(int column) const
     return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(Stmt, column)));
 }
 
+std::string_view Statement::columnBlob(int column) const
+{
+    const void* bytes = sqlite3_column_blob(Stmt, column);
+    if (!bytes)
+        return {};
+    return std::string_view(static_cast<const char*>(bytes),
+                            static_cast<std::size_t>(sqlite3_column_bytes(Stmt, column)));
+}
+
 int Statement::columnInt(int column) const { return sqlite3_column_int(Stmt, column); }
 
 long long Statement::columnInt64(int column) const { return sqlite3_column_int64(Stmt, column); }
 
-bool Statement::columnIsNull(int column) const { return columnType(column) == SQLITE_NULL; }
+double Statement::columnDouble(int column) const { return sqlite3_column_double(Stmt, column); }
 
-int Statement::columnType(int column) const { return sqlite3_column_type(Stmt, column); }
+bool Statement::columnIsNull(int column) const { return columnType(column) == ValueType::Null; }
+
+ValueType Statement::columnType(int column) const { return ValueType(sqlite3_column_type(Stmt, column)); }
 
 void Statement::reset() noexcept
 {

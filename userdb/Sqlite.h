@@ -14,9 +14,23 @@ namespace sqlite {
 // Turns a return code into DatabaseError(sqlite3_errmsg) unless it reports success.
 void check(sqlite3* db, int rc);
 
+// Another connection held the file (SQLITE_BUSY or SQLITE_LOCKED), also as an extended code.
+bool busy(int resultCode);
+
+// How a file is opened, combined with |; the values are sqlite3_open_v2's own.
+enum OpenFlag : int {
+    OpenReadOnly = 0x00000001,
+    OpenReadWrite = 0x00000002,
+    OpenCreate = 0x00000004,
+    OpenNoFollow = 0x01000000,
+};
+
+// A value's own storage class, before any conversion.
+enum class ValueType { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+
 class Connection {
 public:
-    // flags as for sqlite3_open_v2. The busy timeout is set before any statement
+    // flags: OpenFlag values. The busy timeout is set before any statement
     // runs, so even reading the schema waits for another program's lock.
     Connection(const std::string& path, int flags, int busyTimeoutMs = 0);
     ~Connection();
@@ -24,7 +38,10 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return Db; }
-    void setBusyTimeout(int milliseconds);
+    // Never fails on an open connection.
+    void setBusyTimeout(int milliseconds) const noexcept;
+    // Runs statements that return no rows, one after another.
+    void execute(const std::string& sql);
     // Rows changed by the last INSERT, UPDATE or DELETE.
     long long changes() const;
     // The main database as the bytes of its file, and the reverse: the connection then
@@ -44,21 +61,25 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Parameters count from 1, as in SQLite.
+    // Parameters count from 1, as in SQLite. Text and bytes are copied.
     void bind(int index, std::string_view text);
+    void bindBlob(int index, std::string_view bytes);
     void bindNull(int index);
     void bindInt(int index, std::int64_t value);
+    void bindDouble(int index, double value);
     // True while a row is available, false when done.
     bool step();
     // NULL reads as empty text.
     std::string columnText(int column) const { return std::string(columnView(column)); }
     // Valid until the next step or reset.
     std::string_view columnView(int column) const;
+    // A BLOB's bytes; valid until the next step or reset.
+    std::string_view columnBlob(int column) const;
     int columnInt(int column) const;
     long long columnInt64(int column) const;
+    double columnDouble(int column) const;
     bool columnIsNull(int column) const;
-    // The value's own storage class, before any conversion: SQLITE_TEXT, SQLITE_BLOB, ...
-    int columnType(int column) const;
+    ValueType columnType(int column) const;
     // Ends the read and drops the bindings, so no lock outlives one use.
     void reset() noexcept;
 

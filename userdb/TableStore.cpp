@@ -3,8 +3,6 @@
 #include "userdb/DatabaseError.h"
 #include "platform/TrustedPath.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 // X'0041': the SQL literal of a BLOB, so the operator can find the row with any SQL tool.
@@ -33,13 +31,16 @@ std::string trustedTableFile(const std::string& file)
 // The connection's busy timeout is zero while this lives, then what it was.
 class NoWait {
 public:
-    NoWait(sqlite3* db, int restoreMs) : Db(db), RestoreMs(restoreMs) { sqlite3_busy_timeout(Db, 0); }
-    ~NoWait() { sqlite3_busy_timeout(Db, RestoreMs); }
+    NoWait(const sqlite::Connection& db, int restoreMs) : Db(db), RestoreMs(restoreMs)
+    {
+        Db.setBusyTimeout(0);
+    }
+    ~NoWait() { Db.setBusyTimeout(RestoreMs); }
     NoWait(const NoWait&) = delete;
     NoWait& operator=(const NoWait&) = delete;
 
 private:
-    sqlite3* Db;
+    const sqlite::Connection& Db;
     int RestoreMs;
 };
 
@@ -48,7 +49,7 @@ private:
 TableStore::TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
     // The transfer program may hold the file for a moment, also while the schema is read.
-    : Db(trustedTableFile(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs),
+    : Db(trustedTableFile(file), sqlite::OpenReadWrite | sqlite::OpenNoFollow, busyTimeoutMs),
       Columns(readTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName),
       BusyTimeoutMs(busyTimeoutMs), FileName(file), Opened(fileIdentity(file))
 {
@@ -88,7 +89,7 @@ std::size_t TableStore::loadKeys(KeyList& keys, std::optional<std::string_view> 
     select->bindInt(parameter, static_cast<std::int64_t>(limit));
     std::size_t count = 0;
     while (select->step()) {
-        if (select->columnType(0) != SQLITE_TEXT)
+        if (select->columnType(0) != sqlite::ValueType::Text)
             refuseKey(*select);
         keys.append(select->columnView(0));
         ++count;
@@ -103,7 +104,7 @@ void TableStore::checkKeysAreText() const
     for (const char* direction : {"", " DESC"}) {
         sqlite::Statement select(Db, "SELECT " + keyColumn() + " FROM " + quotedTable() + " ORDER BY " +
                                          keyColumn() + direction + " LIMIT 1");
-        if (select.step() && select.columnType(0) != SQLITE_TEXT)
+        if (select.step() && select.columnType(0) != sqlite::ValueType::Text)
             refuseKey(select);
     }
 }
@@ -116,7 +117,7 @@ void TableStore::refuseKey(const sqlite::Statement& select) const
     std::string prefix = ComponentName + ": The row of table '" + Columns.TableName + "' ";
     const std::string& name = Columns.keyField().Name;
     std::string advice = "; correct that row with another program";
-    if (select.columnType(0) == SQLITE_BLOB)
+    if (select.columnType(0) == sqlite::ValueType::Blob)
         throw DatabaseError(prefix + "whose " + name + " is " + blobLiteral(select, 0) +
                             " stores it as binary data, not as text" + advice);
     // A NULL key can only be in a table with row ids: those name the row.
@@ -131,7 +132,7 @@ std::optional<long long> TableStore::dataVersion() const
     if (!Version)
         Version.emplace(Db, "PRAGMA data_version");
     sqlite::ResetOnExit done(*Version);
-    NoWait probe(Db.handle(), BusyTimeoutMs);
+    NoWait probe(Db, BusyTimeoutMs);
     try {
         Version->step();
     }
