@@ -6,12 +6,16 @@
 #include "settings/SettingsError.h"
 #include "settings/UntSettings.h"
 
+#include <string>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <fcntl.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 struct WriterRound {
     int Increments = 0;  // made by the writer
@@ -23,6 +27,75 @@ struct WriterRound {
     int lost() const { return Increments - Advanced; }
 };
 
+// The writer, started with its output thrown away; finished() says whether it has ended,
+// and how (true when it ended well).
+class WriterProcess {
+public:
+    WriterProcess(const std::string& writer, const std::string& ini, int increments, int intervalUs, bool locks)
+    {
+        const std::string increments_ = std::to_string(increments), interval = std::to_string(intervalUs);
+        const char* mode = locks ? "lock" : "nolock";
+#ifdef _WIN32
+        std::string line = "\"" + writer + "\" \"" + ini + "\" " + increments_ + " " + interval + " " + mode;
+        std::wstring command(std::size_t(MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0)), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, command.data(), int(command.size()));
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        PROCESS_INFORMATION process{};
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                           &start, &process)) {
+            CloseHandle(process.hThread);
+            Process = process.hProcess;
+        }
+#else
+        Pid = ::fork();
+        if (Pid == 0) {
+            if (int devNull = ::open("/dev/null", O_WRONLY); devNull >= 0)
+                ::dup2(devNull, STDOUT_FILENO);
+            ::execl(writer.c_str(), writer.c_str(), ini.c_str(), increments_.c_str(), interval.c_str(), mode,
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+#endif
+    }
+    ~WriterProcess()
+    {
+#ifdef _WIN32
+        if (Process)
+            CloseHandle(Process);
+#endif
+    }
+    WriterProcess(const WriterProcess&) = delete;
+    WriterProcess& operator=(const WriterProcess&) = delete;
+
+    // True once the writer has ended (or never started); `ok` then says whether it ended well.
+    bool finished(bool& ok)
+    {
+#ifdef _WIN32
+        DWORD code = 1;
+        if (!Process || WaitForSingleObject(Process, 0) == WAIT_OBJECT_0) {
+            ok = Process && GetExitCodeProcess(Process, &code) && code == 0;
+            return true;
+        }
+        return false;
+#else
+        int status = 0;
+        const pid_t done = Pid > 0 ? ::waitpid(Pid, &status, WNOHANG) : -1;
+        if (done == 0)
+            return false;
+        ok = done == Pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE Process = nullptr;
+#else
+    pid_t Pid = -1;
+#endif
+};
+
 inline WriterRound saveBesideWriter(const std::string& writer, const std::string& ini, int increments,
                                     int intervalUs, bool writerLocks)
 {
@@ -30,17 +103,8 @@ inline WriterRound saveBesideWriter(const std::string& writer, const std::string
     TVelnorSettings settings(ini);
     settings.Load();
     const int32_t before = settings.MessageCounter;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (int devNull = ::open("/dev/null", O_WRONLY); devNull >= 0)
-            ::dup2(devNull, STDOUT_FILENO);
-        ::execl(writer.c_str(), writer.c_str(), ini.c_str(), std::to_string(increments).c_str(),
-                std::to_string(intervalUs).c_str(), writerLocks ? "lock" : "nolock",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    for (pid_t done = 0; done != pid;) {
+    WriterProcess process(writer, ini, increments, intervalUs, writerLocks);
+    for (bool finished = false; !finished;) {
         // A changed value each time, so every save really rewrites the file.
         settings.FTPSunucuPort = std::to_string(2000 + round.Saves % 2);
         try {
@@ -51,11 +115,8 @@ inline WriterRound saveBesideWriter(const std::string& writer, const std::string
             ++round.FailedSaves;
             round.FailureMessages.push_back(e.what());
         }
-        done = ::waitpid(pid, &status, WNOHANG);
-        if (done < 0)
-            break;
+        finished = process.finished(round.WriterOk);
     }
-    round.WriterOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     round.Increments = round.WriterOk ? increments : 0;
     TVelnorSettings after(ini);
     after.Load();

@@ -3,21 +3,96 @@
 //
 //   transfer_writer PATH INCREMENTS INTERVAL_US lock|nolock
 //
-// With "lock" it follows the writers' convention of the README: an exclusive flock on
-// its descriptor before reading, then, holding it, a check that the descriptor still
-// names the file at PATH. Prints the number of increments made.
+// With "lock" it follows the writers' convention of the README: an exclusive lock on
+// its open file before reading (flock on POSIX, LockFileEx on the far byte on Windows),
+// then, holding it, a check that the open file is still the file at PATH. Prints the
+// number of increments made.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+using File = HANDLE;
+const File NoFile = INVALID_HANDLE_VALUE;
+
+std::wstring wide(const char* path)
+{
+    std::wstring out(std::size_t(MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, out.data(), int(out.size()));
+    out.pop_back();
+    return out;
+}
+
+File openFile(const char* path)
+{
+    return CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void closeFile(File file) { CloseHandle(file); }
+
+bool sameFile(File file, const char* path)
+{
+    File now = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    const bool same = now != NoFile && GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(now, &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                      a.nFileIndexLow == b.nFileIndexLow;
+    if (now != NoFile)
+        CloseHandle(now);
+    return same;
+}
+
+bool lockFile(File file)
+{
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+}
+
+std::string readAll(File file)
+{
+    std::string bytes;
+    char buffer[65536];
+    LARGE_INTEGER start{};
+    SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
+    for (DWORD n = 0; ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0;)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+bool writeAll(File file, const std::string& bytes)
+{
+    DWORD written = 0;
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) &&
+           WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
+           SetEndOfFile(file);
+}
+
+void pause(int microseconds) { Sleep(DWORD(microseconds / 1000)); }
+#else
+using File = int;
+const File NoFile = -1;
+
+File openFile(const char* path) { return ::open(path, O_RDWR | O_CLOEXEC); }
+void closeFile(File fd) { ::close(fd); }
 
 bool sameFile(int fd, const char* path)
 {
@@ -27,18 +102,7 @@ bool sameFile(int fd, const char* path)
            byFd.st_ino == byPath.st_ino;
 }
 
-// An open, locked descriptor of the file now at path, or -1.
-int openLocked(const char* path)
-{
-    for (;;) {
-        int fd = ::open(path, O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        if (::flock(fd, LOCK_EX) == 0 && sameFile(fd, path))
-            return fd;
-        ::close(fd); // replaced while we waited: lock the new one
-    }
-}
+bool lockFile(File fd) { return ::flock(fd, LOCK_EX) == 0; }
 
 std::string readAll(int fd)
 {
@@ -53,6 +117,28 @@ std::string readAll(int fd)
             return bytes;
         bytes.append(buffer, static_cast<std::size_t>(n));
         at += n;
+    }
+}
+
+bool writeAll(File fd, const std::string& bytes)
+{
+    return ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
+void pause(int microseconds) { ::usleep(static_cast<useconds_t>(microseconds)); }
+#endif
+
+// An open, locked file now at path, or NoFile.
+File openLocked(const char* path)
+{
+    for (;;) {
+        File file = openFile(path);
+        if (file == NoFile)
+            return NoFile;
+        if (lockFile(file) && sameFile(file, path))
+            return file;
+        closeFile(file); // replaced while we waited: lock the new one
     }
 }
 
@@ -73,14 +159,12 @@ std::string advanced(const std::string& bytes)
 
 bool advanceOnce(const char* path, bool lock)
 {
-    int fd = lock ? openLocked(path) : ::open(path, O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    File file = lock ? openLocked(path) : openFile(path);
+    if (file == NoFile)
         return false;
-    std::string next = advanced(readAll(fd));
-    bool ok = !next.empty() &&
-              ::pwrite(fd, next.data(), next.size(), 0) == static_cast<ssize_t>(next.size()) &&
-              ::ftruncate(fd, static_cast<off_t>(next.size())) == 0;
-    ::close(fd);
+    std::string next = advanced(readAll(file));
+    bool ok = !next.empty() && writeAll(file, next);
+    closeFile(file);
     return ok;
 }
 
@@ -94,7 +178,7 @@ int main(int argc, char** argv)
     }
     const char* path = argv[1];
     const int increments = std::atoi(argv[2]);
-    const useconds_t interval = static_cast<useconds_t>(std::atoi(argv[3]));
+    const int interval = std::atoi(argv[3]);
     const bool lock = std::strcmp(argv[4], "lock") == 0;
     int done = 0;
     for (int misses = 0; done < increments;) {
@@ -106,7 +190,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "MessageCounter not found in %s\n", path);
             return 1;
         }
-        ::usleep(interval);
+        pause(interval);
     }
     std::printf("%d\n", done);
     return 0;

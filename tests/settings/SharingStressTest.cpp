@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -15,11 +17,21 @@ namespace {
 // rounds take seconds; the lock works the same on every local file system.
 std::filesystem::path quickDirectory()
 {
+#ifndef _WIN32
     std::error_code ec;
     if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0)
         return "/dev/shm";
+#endif
     return std::filesystem::temp_directory_path();
 }
+
+// Under Wine every lock, read and rename is a round trip to its server, a hundred times
+// slower than here; fewer increments still interleave with dozens of saves.
+#ifdef _WIN32
+constexpr int LockedIncrements = 300;
+#else
+constexpr int LockedIncrements = 3000;
+#endif
 
 const char* const CounterKeys[] = {"MessageCounter=", "OutgoingFileCounter=", "IncomingFileCounter="};
 
@@ -27,11 +39,11 @@ TEST(SharingWithTheTransferProgram, WriterFollowingTheLockLosesNoIncrement)
 {
     TempDir dir(quickDirectory());
     const std::string ini = dir.file("VelnorSet.ini");
-    WriterRound round = saveBesideWriter(VELNOR_TRANSFER_WRITER, ini, 3000, 0, true);
+    WriterRound round = saveBesideWriter(VELNOR_TRANSFER_WRITER, ini, LockedIncrements, 0, true);
     ASSERT_TRUE(round.WriterOk);
     EXPECT_GT(round.Saves, 0);
     EXPECT_EQ(round.FailedSaves, 0);
-    EXPECT_EQ(round.lost(), 0) << round.Advanced << " of 3000 increments reached the file";
+    EXPECT_EQ(round.lost(), 0) << round.Advanced << " of " << LockedIncrements << " increments reached the file";
 }
 
 // Such a writer can still lose increments: what is left is the moment between our last
