@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# VelnorSet.exe's command line under Wine, no display: a window program that answers where it
+# was started from, with the exit codes of Linux. An old site's Paradox table (one of the kept
+# tables) is converted in place and its original kept; a second run refuses the new table;
+# --help answers; an unknown option is a usage error.
+# usage: command_line_wine.sh WINE_RUN PROGRAM PARADOX_TABLE
+set -euo pipefail
+WINE_RUN=$(readlink -f "$1"); PROGRAM=$2; TABLE=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+ROOT=$(mktemp -d)
+trap 'rm -rf "$ROOT"' EXIT
+cp "$PROGRAM" "$ROOT/VelnorSet.exe"
+cp "$TABLE" "$ROOT/user.db"
+cd "$ROOT"
+
+run() { set +e; OUT=$("$WINE_RUN" ./VelnorSet.exe "$@" 2>&1); CODE=$?; set -e; }
+
+run --convert-user-table
+[ "$CODE" = 0 ] || fail "conversion: exit $CODE: $OUT"
+[[ "$OUT" == *"8 kullanıcı aktarıldı"* ]] || fail "conversion said: $OUT"
+cmp -s "$TABLE" user.db.paradox || fail "the original is not kept byte for byte as user.db.paradox"
+[ "$(sqlite3 user.db 'SELECT count(*) FROM user')" = 8 ] || fail "the new table does not hold 8 users"
+[ "$(sqlite3 user.db "SELECT EDISIFRESI FROM user WHERE EDIKODU = 'GUMRUK01'")" = "ftpĞÜ" ] ||
+  fail "a password's Turkish letters did not arrive"
+
+run --convert-user-table
+[ "$CODE" = 1 ] || fail "a second conversion: exit $CODE: $OUT"
+[[ "$OUT" == *"user.db bir Paradox tablosu değil"* ]] || fail "a second conversion said: $OUT"
+
+run --help
+[ "$CODE" = 0 ] || fail "--help: exit $CODE"
+[[ "$OUT" == *"--convert-user-table"* ]] || fail "--help said: $OUT"
+
+run --no-such-option
+[ "$CODE" = 2 ] || fail "an unknown option: exit $CODE: $OUT"
+echo "command line under Wine: ok"
