@@ -1,99 +1,25 @@
 // The user table at 100 and 100,000 rows: opening and walking it, and storing
 // and deleting one row, whose cost must not grow with the table.
+#include "bench/common/UserTables.h"
 #include "userdb/Dataset.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 
 namespace {
 
-void exec(sqlite3* db, const std::string& sql)
-{
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-std::string codeNumber(int n)
-{
-    char code[16];
-    std::snprintf(code, sizeof code, "U%07d", n);
-    return code;
-}
-
-void createTable(const std::filesystem::path& file, int rows)
-{
-    std::ifstream schema(VELNOR_USER_SQL);
-    std::ostringstream sql;
-    sql << schema.rdbuf();
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    exec(db, sql.str());
-    exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO user VALUES (?, 'ftp-password', 'msg-password')", -1, &insert,
-                       nullptr);
-    for (int i = 0; i < rows; ++i) {
-        std::string code = codeNumber(2 * i);
-        sqlite3_bind_text(insert, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    exec(db, "COMMIT");
-    sqlite3_close(db);
-}
-
-// Tables of users with the codes U0000000, U0000002, ..., one directory per size,
-// made once in a temporary directory that goes away with the process.
-class Tables {
-public:
-    Tables() : Previous(std::filesystem::current_path())
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velnor-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create " + pattern);
-        Root = pattern;
-    }
-    ~Tables()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(Previous, ignored);
-        std::filesystem::remove_all(Root, ignored);
-    }
-
-    // Makes the table of `rows` users the working directory's "user.db".
-    void enter(int rows)
-    {
-        std::filesystem::path dir = Root / std::to_string(rows);
-        if (!std::filesystem::exists(dir)) {
-            std::filesystem::create_directory(dir);
-            createTable(dir / "user.db", rows);
-        }
-        std::filesystem::current_path(dir);
-    }
-
-private:
-    std::filesystem::path Previous;
-    std::filesystem::path Root;
-};
-
 void enterTable(int rows)
 {
-    static Tables tables;
-    tables.enter(rows);
+    static UserTables tables;
+    std::filesystem::current_path(tables.folder(rows));
 }
 
 // An odd code, so it lands in the middle of the table and half the key list moves.
-std::string middleCode(int rows) { return codeNumber(rows | 1); }
+std::string middleCode(int rows) { return userCode(rows | 1); }
 
 void fill(Dataset& table, const std::string& code)
 {
