@@ -9,17 +9,7 @@ fail() {
   exit 1
 }
 
-start_display() {
-  # The server picks a free display itself, so runs side by side never share one.
-  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  read -r -t 20 DISPLAY_NUM <"$fifo" || fail "Xvfb did not start"
-  rm -f "$fifo"
-  export DISPLAY=":$DISPLAY_NUM"
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb did not answer"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb_lib.sh"
 
 # $1: the built program. Sets BIN_DIR, WORK_DIR; the program is copied there, not started.
 place_program() {

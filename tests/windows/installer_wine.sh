@@ -7,7 +7,7 @@ set -euo pipefail
 WINE_RUN=$(readlink -f "$1"); INSTALLER=$2; PREFIX=$3
 . "$(dirname "$0")/wine_lib.sh"
 
-start_display
+start_wine_display
 DIR='C:\VelnorTest'
 UNIX_DIR="$PREFIX/drive_c/VelnorTest"
 rm -rf "$UNIX_DIR"

@@ -7,7 +7,7 @@ set -euo pipefail
 WINE_RUN=$(readlink -f "$1"); PROGRAM=$2; USER_SQL=$3
 . "$(dirname "$0")/wine_lib.sh"
 
-start_display
+start_wine_display
 ROOT=$(mktemp -d)
 cp "$PROGRAM" "$ROOT/VelnorSet.exe"
 sqlite3 "$ROOT/user.db" ".read $USER_SQL"

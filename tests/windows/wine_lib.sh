@@ -8,15 +8,11 @@ fail() {
   exit 1
 }
 
-start_display() {
-  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  read -r -t 20 DISPLAY_NUM <"$fifo" || fail "Xvfb did not start"
-  rm -f "$fifo"
-  export DISPLAY=":$DISPLAY_NUM" VELNOR_WINE_DISPLAY=":$DISPLAY_NUM"
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-  xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not answer"
+. "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb_lib.sh"
+
+start_wine_display() {
+  start_display
+  export VELNOR_WINE_DISPLAY="$DISPLAY"
   # Wine's desktop belongs to its server and keeps the display of the program that started it:
   # a server that a test without a display started would give this display's windows nowhere to
   # go. These tests run alone (RUN_SERIAL), so the server is ended before and after them.

@@ -1,0 +1,12 @@
+# A private X display for the scripts that show windows, sourced after they define fail.
+start_display() {
+  # The server picks a free display itself, so runs side by side never share one.
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  read -r -t 20 DISPLAY_NUM <"$fifo" || fail "Xvfb did not start"
+  rm -f "$fifo"
+  export DISPLAY=":$DISPLAY_NUM"
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb did not answer"
+}
