@@ -148,8 +148,8 @@ constexpr std::chrono::milliseconds StartLockWait{300};
 } // namespace
 
 TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), TableUser("TableUser", "user.db"), DataSource1(&TableUser), SettingsPath(settingsPath),
-      KeptTexts(SettingBoxes.size()), ui(std::make_unique<Ui::TfrmAyarMain>())
+    : QWidget(parent), TableUser(UserTableComponentName, "user.db"), DataSource1(&TableUser),
+      SettingsPath(settingsPath), KeptTexts(SettingBoxes.size()), ui(std::make_unique<Ui::TfrmAyarMain>())
 {
     initResources();
     applyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
