@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
           libbenchmark-dev libx11-dev pxlib-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-liberation2
           time desktop-file-utils appstream dpkg-dev file x11vnc g++-mingw-w64-x86-64-posix googletest wine64
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev libcurl4-openssl-dev python3-pyftpdlib)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

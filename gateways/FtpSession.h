@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+// One FTP control connection to one server, as far as a check needs it: connect, the
+// greeting, AUTH TLS when asked, the login, changes of directory, QUIT when it ends.
+// The FTP client library stays behind this class (FtpSessionCurl.cpp is the only file
+// that includes it). Not shared between threads; each gateway's check has its own.
+class FtpSession {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Options {
+        std::string Host; // a name or an IPv4 address; an IPv6 address without brackets
+        int Port = 21;
+        bool Tls = false; // explicit TLS (AUTH TLS), required when asked
+        std::chrono::milliseconds ConnectLimit{5000};
+        std::chrono::milliseconds ReplyLimit{5000}; // for each reply of the server
+        Clock::time_point Deadline;                 // nothing of the session goes past it
+        std::stop_token Stop;                       // a request ends the step under way
+    };
+
+    struct Credentials {
+        std::string User;
+        std::string Password;
+    };
+
+    // Where a session stopped, and why, in the library's terms turned into ours.
+    enum class Stage { Connect, Greeting, Tls, Login, Command };
+    enum class Failure {
+        None,
+        Unresolved,
+        Refused,
+        Unreachable,
+        TimedOut,
+        Dropped,
+        UnexpectedReply,
+        TlsNotOffered,
+        TlsCertificate,
+        TlsHandshake,
+        LoginDenied,
+        CommandRefused,
+        Stopped,
+        Other
+    };
+
+    struct Outcome {
+        Stage At = Stage::Connect;
+        Failure Failed = Failure::None;
+        // The server's greeting and its last reply line as it sent them (code and text).
+        std::string Greeting;
+        std::string LastReply;
+        // The library's own words, for a failure we have no words of our own for.
+        std::string Detail;
+        bool ok() const { return Failed == Failure::None; }
+    };
+
+    explicit FtpSession(Options options);
+    // Ends the session with QUIT when it is still usable.
+    ~FtpSession();
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    // Connects and waits for the greeting; without credentials the session stops there
+    // (no login is tried, so nothing is sent but the closing of the connection).
+    Outcome open(const std::optional<Credentials>& login);
+    // Changes into directory, taken from the directory the login put us in, as the
+    // transfer program takes it. The text goes to the server as it is given.
+    Outcome changeInto(const std::string& directory);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> Session;
+};

@@ -1,0 +1,301 @@
+#include "gateways/FtpSession.h"
+
+#include "platform/ConnectError.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A reply line longer than this says nothing more to the operator.
+constexpr std::size_t LongestReply = 300;
+
+void initLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListCleanup {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+bool isReplyCode(std::string_view line)
+{
+    return line.size() >= 4 && std::all_of(line.begin(), line.begin() + 3, [](char c) {
+               return c >= '0' && c <= '9';
+           });
+}
+
+long secondsAtLeastOne(milliseconds limit)
+{
+    // The library takes this limit in whole seconds, and reads 0 as its own two minutes.
+    return std::max<long>(1, static_cast<long>((limit.count() + 999) / 1000));
+}
+
+} // namespace
+
+struct FtpSession::Handle {
+    Options Given;
+    std::unique_ptr<CURLM, MultiCleanup> Multi{curl_multi_init()}; // holds the connection between steps
+    std::unique_ptr<CURL, EasyCleanup> Easy{curl_easy_init()};
+    std::unique_ptr<curl_slist, ListCleanup> Commands;
+    std::string Url;
+    std::string EntryPath; // where the login put us
+    std::string Greeting;
+    std::string LastReply;
+    std::string LastCommand; // its verb only: the password never leaves the library's buffer
+    bool Connected = false; // the connection was made, whatever came after
+    bool GreetingSeen = false;
+    bool StopAfterGreeting = false;
+    char ErrorText[CURL_ERROR_SIZE] = {};
+
+    explicit Handle(Options options) : Given(std::move(options)) {}
+
+    void setUp();
+    CURLcode perform(bool opening);
+    bool connected() const;
+    Outcome outcome(Stage at, CURLcode result) const;
+    Failure connectFailure() const;
+
+    static size_t onReplyLine(char* data, size_t size, size_t count, void* user);
+    static int onTraffic(CURL*, curl_infotype type, char* data, size_t size, void* user);
+};
+
+// Every line the server sends on the control connection comes here.
+size_t FtpSession::Handle::onReplyLine(char* data, size_t size, size_t count, void* user)
+{
+    auto* session = static_cast<Handle*>(user);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (!isReplyCode(line))
+        return size * count; // a continuation line of a reply of several lines
+    session->LastReply = std::string(line.substr(0, LongestReply));
+    bool lastLine = line[3] == ' ';
+    if (lastLine && !session->GreetingSeen) {
+        session->GreetingSeen = true;
+        session->Greeting = session->LastReply;
+        if (session->StopAfterGreeting)
+            return 0; // ends the transfer before a login is sent
+    }
+    return size * count;
+}
+
+// Only to know which command a reply or a silence belongs to.
+int FtpSession::Handle::onTraffic(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    if (type != CURLINFO_HEADER_OUT)
+        return 0;
+    auto* session = static_cast<Handle*>(user);
+    std::string_view sent(data, size);
+    session->LastCommand = std::string(sent.substr(0, sent.find_first_of(" \r\n")));
+    return 0;
+}
+
+void FtpSession::Handle::setUp()
+{
+    CURL* easy = Easy.get();
+    std::string host = Given.Host.find(':') != std::string::npos ? "[" + Given.Host + "]" : Given.Host;
+    Url = "ftp://" + host + ":" + std::to_string(Given.Port) + "/";
+    curl_easy_setopt(easy, CURLOPT_URL, Url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L); // timeouts without signals: we run in threads
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, ErrorText);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onReplyLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onTraffic);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L); // to the function above, never to a stream
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(Given.ReplyLimit));
+    if (Given.Tls)
+        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+}
+
+bool FtpSession::Handle::connected() const
+{
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(Easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
+    return connectTime > 0;
+}
+
+// The library bounds replies and the whole step; the connect alone has a shorter
+// limit of ours, since the library counts the greeting and the login as connecting.
+CURLcode FtpSession::Handle::perform(bool opening)
+{
+    auto now = Clock::now();
+    if (now >= Given.Deadline)
+        return CURLE_OPERATION_TIMEDOUT;
+    auto left = std::chrono::duration_cast<milliseconds>(Given.Deadline - now);
+    curl_easy_setopt(Easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    curl_easy_setopt(Easy.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
+    auto connectDeadline = now + Given.ConnectLimit;
+    curl_multi_add_handle(Multi.get(), Easy.get());
+    CURLcode result = CURLE_OK;
+    for (bool done = false; !done;) {
+        int running = 0;
+        curl_multi_perform(Multi.get(), &running);
+        Connected = Connected || connected();
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi.get(), &queued))
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                done = true;
+            }
+        if (done)
+            break;
+        if (Given.Stop.stop_requested()) {
+            // One more look, so that a stop reports what already happened (a connection made).
+            curl_multi_perform(Multi.get(), &running);
+            Connected = Connected || connected();
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (opening && !Connected && Clock::now() >= connectDeadline) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_multi_poll(Multi.get(), nullptr, 0, 100, nullptr); // 100 ms: how soon a stop is heard
+    }
+    curl_multi_remove_handle(Multi.get(), Easy.get());
+    return result;
+}
+
+FtpSession::Failure FtpSession::Handle::connectFailure() const
+{
+    long systemError = 0;
+    curl_easy_getinfo(Easy.get(), CURLINFO_OS_ERRNO, &systemError);
+    switch (connectError(systemError)) {
+    case ConnectError::Refused:
+        return Failure::Refused;
+    case ConnectError::TimedOut:
+        return Failure::TimedOut;
+    case ConnectError::HostUnreachable:
+    case ConnectError::NetworkUnreachable:
+        return Failure::Unreachable;
+    case ConnectError::Other:
+        break;
+    }
+    return Failure::Other;
+}
+
+FtpSession::Outcome FtpSession::Handle::outcome(Stage at, CURLcode result) const
+{
+    Outcome out{at, Failure::None, Greeting, LastReply, {}};
+    if (result == CURLE_OK)
+        return out;
+    out.Detail = ErrorText[0] ? std::string(ErrorText) : std::string(curl_easy_strerror(result));
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        out.Failed = Failure::Unresolved;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        out.Failed = connectFailure();
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        out.Failed = Failure::TimedOut;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        out.Failed = Failure::Stopped;
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+        out.Failed = Failure::UnexpectedReply;
+        break;
+    case CURLE_USE_SSL_FAILED:
+        out.Failed = Failure::TlsNotOffered;
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        out.Failed = Failure::TlsCertificate;
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        out.Failed = Failure::TlsHandshake;
+        break;
+    case CURLE_LOGIN_DENIED:
+        out.Failed = Failure::LoginDenied;
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        out.Failed = Failure::Dropped;
+        break;
+    default:
+        out.Failed = Failure::Other;
+    }
+    return out;
+}
+
+FtpSession::FtpSession(Options options)
+{
+    initLibraryOnce();
+    Session = std::make_unique<Handle>(std::move(options));
+    Session->setUp();
+}
+
+FtpSession::~FtpSession()
+{
+    // The library sends QUIT when it lets a usable connection go; its reply may take what
+    // is left of the limit, and never less than a second.
+    auto left = std::chrono::duration_cast<milliseconds>(Session->Given.Deadline - Clock::now());
+    curl_easy_setopt(Session->Easy.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     secondsAtLeastOne(std::min(left, Session->Given.ReplyLimit)));
+}
+
+FtpSession::Outcome FtpSession::open(const std::optional<Credentials>& login)
+{
+    Handle& s = *Session;
+    s.StopAfterGreeting = !login;
+    if (login) {
+        curl_easy_setopt(s.Easy.get(), CURLOPT_USERNAME, login->User.c_str());
+        curl_easy_setopt(s.Easy.get(), CURLOPT_PASSWORD, login->Password.c_str());
+    }
+    CURLcode result = s.perform(true);
+    if (!login && s.GreetingSeen && result == CURLE_WRITE_ERROR)
+        result = s.LastReply.front() == '2' ? CURLE_OK : CURLE_WEIRD_SERVER_REPLY;
+    Stage at = !s.Connected             ? Stage::Connect
+               : !s.GreetingSeen        ? Stage::Greeting
+               : s.LastCommand == "AUTH" ? Stage::Tls
+                                         : Stage::Login;
+    if (result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT)
+        at = Stage::Connect;
+    Outcome out = s.outcome(at, result);
+    // The credentials stay set: the library reuses the connection only for the same login.
+    if (out.ok() && login) {
+        char* entry = nullptr;
+        if (curl_easy_getinfo(s.Easy.get(), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+            s.EntryPath = entry;
+    }
+    return out;
+}
+
+FtpSession::Outcome FtpSession::changeInto(const std::string& directory)
+{
+    Handle& s = *Session;
+    // "*": the library goes on after a refusal, so the connection stays usable and the
+    // reply says what the server thought of the directory.
+    curl_slist* list = nullptr;
+    bool fromEntry = !s.EntryPath.empty() && directory.rfind('/', 0) != 0;
+    if (fromEntry)
+        list = curl_slist_append(list, ("*CWD " + s.EntryPath).c_str());
+    list = curl_slist_append(list, ("*CWD " + directory).c_str());
+    s.Commands.reset(list);
+    curl_easy_setopt(s.Easy.get(), CURLOPT_QUOTE, list);
+    s.LastReply.clear();
+    CURLcode result = s.perform(false);
+    curl_easy_setopt(s.Easy.get(), CURLOPT_QUOTE, nullptr);
+    Outcome out = s.outcome(Stage::Command, result);
+    if (out.ok() && (s.LastReply.empty() || s.LastReply.front() != '2'))
+        out.Failed = Failure::CommandRefused;
+    return out;
+}

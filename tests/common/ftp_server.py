@@ -1,0 +1,38 @@
+"""A real FTP server for one test, on 127.0.0.1 and a port the system picks.
+
+Arguments: the folder it serves, a user and that user's password. It prints the port
+on its first line once it listens, and ends when its standard input is closed, so it
+never outlives the test that started it. A refused login repeats the password it was
+given, as a careless server might: the check must not show it.
+"""
+import logging
+import os
+import sys
+import threading
+
+from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class EchoingAuthorizer(DummyAuthorizer):
+    def validate_authentication(self, username, password, handler):
+        try:
+            super().validate_authentication(username, password, handler)
+        except AuthenticationFailed:
+            raise AuthenticationFailed("Authentication failed for password %s." % password)
+
+
+def main():
+    root, user, password = sys.argv[1:4]
+    authorizer = EchoingAuthorizer()
+    authorizer.add_user(user, password, root, perm="elr")
+    handler = type("Handler", (FTPHandler,), {"authorizer": authorizer, "auth_failed_timeout": 0})
+    logging.basicConfig(stream=sys.stderr, level=logging.WARNING)
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.address[1], flush=True)
+    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+    server.serve_forever()
+
+
+main()
