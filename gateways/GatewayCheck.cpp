@@ -122,13 +122,14 @@ GatewayResult GatewayRun::run(const std::string& name, const std::string& addres
     FtpSession::Outcome opened = session.open(login);
     if (!opened.ok())
         return failed(result, place + openFailure(opened, Password));
-    std::string passed = "başarılı: bağlantı, karşılama (" + shownReply(opened.Greeting, Password) + ")";
     if (!Request.User) {
         result.Result = GatewayResult::Passed;
-        result.Text = place + passed + "; kullanıcı seçilmedi, giriş denenmedi";
+        result.Text = place + "başarılı: bağlantı, karşılama (" + shownReply(opened.Greeting, Password) +
+                      "); kullanıcı seçilmedi, giriş denenmedi";
         return result;
     }
-    passed += std::string(Request.Tls ? ", TLS" : "") + ", giriş (" + Request.User->User + ")";
+    std::string passed = "başarılı: bağlantı, karşılama" + std::string(Request.Tls ? ", TLS" : "") +
+                         ", giriş (" + Request.User->User + ")";
     if (std::string failure = loginSteps(session, passed); !failure.empty())
         return failed(result, place + failure);
     result.Result = GatewayResult::Passed;

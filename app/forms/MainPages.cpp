@@ -83,7 +83,7 @@ void MainPages::restoreTabOrder()
              m->EditMessageReleaseNumber, m->EditControllingAgency});
     if (const auto* g = GatewaysUi.get())
         add({g->EditFTPSunucuIp, g->EditFTPSunucuIp_GW2, g->EditFTPSunucuIp_GW3, g->EditFTPSunucuIp_GW4,
-             g->EditFTPSunucuIp_GW5, g->EditFTPSunucuPort});
+             g->EditFTPSunucuIp_GW5, g->EditFTPSunucuPort, g->ComboBox1, g->CheckBox1, g->Button1});
     order.insert(order.end(), Closing.begin(), Closing.end());
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

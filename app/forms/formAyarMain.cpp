@@ -4,6 +4,7 @@
 #include "app/look/Artwork.h"
 #include "app/program/Boxes.h"
 #include "app/program/ErrorGuard.h"
+#include "app/program/GatewayTrial.h"
 #include "app/program/LockWaitShown.h"
 #include "app/look/FormStyle.h"
 #include "app/forms/MainPages.h"
@@ -13,13 +14,18 @@
 #include "settings/UntSettings.h"
 #include "app/program/UserTableOffer.h"
 #include "app/forms/formKullaniciGir.h"
+#include "gateways/GatewaySettings.h"
+#include "userdb/UserLogins.h"
 #include "ui_PageFolders.h"
 #include "ui_PageGateways.h"
 #include "ui_PageMessage.h"
 #include "ui_PageUsers.h"
 #include "ui_formAyarMain.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -149,7 +155,8 @@ constexpr std::chrono::milliseconds StartLockWait{300};
 
 TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     : QWidget(parent), TableUser(UserTableComponentName, "user.db"), DataSource1(&TableUser),
-      SettingsPath(settingsPath), KeptTexts(SettingBoxes.size()), ui(std::make_unique<Ui::TfrmAyarMain>())
+      SettingsPath(settingsPath), KeptTexts(SettingBoxes.size()), ui(std::make_unique<Ui::TfrmAyarMain>()),
+      Trial(new GatewayTrial(this))
 {
     initResources();
     applyFormFont(this); // before the controls exist, so they inherit it instead of being told one by one
@@ -188,6 +195,8 @@ void TfrmAyarMain::pageBuilt(MainPages::Page page)
 {
     if (page == MainPages::Users)
         setUpUsersPage();
+    if (page == MainPages::Gateways)
+        setUpGatewaysPage();
     for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
         const SettingBox& b = SettingBoxes[i];
         if (b.page() != page)
@@ -236,10 +245,38 @@ void TfrmAyarMain::setUpUsersPage()
     connect(page.DBGrid1, &DataGrid::dblClick, this, [this] { guarded([this] { BitBtn4Click(); }); });
 }
 
+void TfrmAyarMain::setUpGatewaysPage()
+{
+    connectClicks({{Pages->form<Gateways>()->Button1, &TfrmAyarMain::Button1Click}});
+    fillUserChoice();
+}
+
+// The users the check may log in with, read each time the page is shown: they are
+// added and deleted on the users page and by the transfer program.
+void TfrmAyarMain::fillUserChoice()
+{
+    QComboBox* choice = Pages->form<Gateways>()->ComboBox1;
+    QString chosen = choice->currentIndex() > 0 ? choice->currentText() : QString();
+    choice->clear();
+    choice->addItem(QStringLiteral("(yok)"));
+    // A table that cannot be read is reported by the users page; here it offers no user.
+    std::vector<std::string> codes;
+    guarded([&codes] { codes = userCodes("user.db"); });
+    for (const std::string& code : codes)
+        choice->addItem(QString::fromStdString(code));
+    choice->setCurrentIndex(std::max(0, choice->findText(chosen, Qt::MatchExactly)));
+}
+
 void TfrmAyarMain::connectButtons()
 {
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
     connectClicks({{ui->BitBtn1, &TfrmAyarMain::BitBtn1Click}, {ui->BitBtn2, &TfrmAyarMain::BitBtn2Click}});
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == MainPages::Gateways && Pages->form<Gateways>())
+            fillUserChoice();
+    });
+    connect(Trial, &GatewayTrial::finished, this,
+            [this](const QStringList& lines) { guarded([&] { showGatewayResults(lines); }); });
 }
 
 void TfrmAyarMain::connectClicks(
@@ -316,13 +353,8 @@ void TfrmAyarMain::BitBtn1Click()
 {
     if (!Boxes::confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
         return;
-    // Every page's boxes are saved, shown or not; a page never shown gets its boxes now.
-    Pages->buildAll();
     // Every box is converted before the file is touched, so a refused box writes nothing.
-    std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
-    for (const SettingBox& b : SettingBoxes)
-        if (b.Text)
-            values.emplace_back(b.Text, toAnsi(b.box(*Pages)->text(), boxName(b.label(*Pages))));
+    auto values = enteredValues();
     {
         LockWaitShown waiting(ui->StatusBar1, QStringLiteral("Ayar dosyası başka bir programda kilitli; "
                                                              "kaydetmek için bekleniyor..."));
@@ -339,7 +371,56 @@ void TfrmAyarMain::BitBtn1Click()
     Boxes::inform(QStringLiteral("Bilgiler kaydedildi..."));
 }
 
+// The thirteen text boxes as typed, in the file's code page; a box holding what the code page
+// cannot is refused, naming it. Every page's boxes count, shown or not: a page never shown
+// gets its boxes now.
+std::vector<std::pair<std::string TVelnorSettings::*, std::string>> TfrmAyarMain::enteredValues()
+{
+    Pages->buildAll();
+    std::vector<std::pair<std::string TVelnorSettings::*, std::string>> values;
+    for (const SettingBox& b : SettingBoxes)
+        if (b.Text)
+            values.emplace_back(b.Text, toAnsi(b.box(*Pages)->text(), boxName(b.label(*Pages))));
+    return values;
+}
+
 void TfrmAyarMain::BitBtn2Click() { close(); }
+
+// Tries the gateways with the boxes as they stand, unsaved edits included; the file is
+// not touched. The results come back in showGatewayResults.
+void TfrmAyarMain::Button1Click()
+{
+    if (Trial->running())
+        return;
+    TVelnorSettings entered(localPath(SettingsPath), TVelnorSettings::ReadOnly{});
+    for (auto& [field, value] : enteredValues())
+        entered.*field = std::move(value);
+    GatewayCheckRequest request = gatewayRequest(entered);
+    Gateways& page = *Pages->form<Gateways>();
+    QComboBox* choice = page.ComboBox1;
+    if (choice->currentIndex() > 0) {
+        QString code = choice->currentText();
+        std::optional<UserLogin> login = findUserLogin("user.db", code.toStdString());
+        if (!login) {
+            fillUserChoice(); // deleted since the list was read
+            return Boxes::showError(code + QStringLiteral(" EDI kodu kullanıcı tablosunda yok"));
+        }
+        request.User = GatewayCheckRequest::Login{login->User, login->Password};
+    }
+    request.Tls = page.CheckBox1->isChecked();
+    page.Button1->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    ui->StatusBar1->showMessage(QStringLiteral("Gateway bağlantıları deneniyor..."));
+    Trial->start(std::move(request));
+}
+
+void TfrmAyarMain::showGatewayResults(const QStringList& lines)
+{
+    QApplication::restoreOverrideCursor();
+    ui->StatusBar1->clearMessage();
+    Pages->form<Gateways>()->Button1->setEnabled(true);
+    Boxes::inform(lines.join(QLatin1Char('\n')));
+}
 
 void TfrmAyarMain::BitBtn3Click() { openUserDialog(true); }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class GatewayTrial;
 class QPushButton;
 class SettingsFileWatch;
 
@@ -35,6 +36,7 @@ public:
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();
+    void Button1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +49,10 @@ private:
     void connectClicks(std::initializer_list<std::pair<QPushButton*, void (TfrmAyarMain::*)()>> clicks);
     void pageBuilt(MainPages::Page page);
     void setUpUsersPage();
+    void setUpGatewaysPage();
+    void fillUserChoice();
+    void showGatewayResults(const QStringList& lines);
+    std::vector<std::pair<std::string TVelnorSettings::*, std::string>> enteredValues();
     void setBoxText(std::size_t index, const QString& text);
     void watchSettingsFile();
     void fillSettings();
@@ -67,4 +73,5 @@ private:
     std::vector<QString> KeptTexts; // the settings boxes' texts while their pages are not built
     std::unique_ptr<Ui::TfrmAyarMain> ui;
     std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
+    GatewayTrial* Trial;              // a child: a check under way is stopped when the window goes
 };

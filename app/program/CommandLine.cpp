@@ -1,5 +1,6 @@
 #include "app/program/CommandLine.h"
 
+#include "app/program/GatewayCommand.h"
 #include "app/program/UserTableOffer.h"
 #include "paradox/ConversionError.h"
 #include "paradox/UserTableConversion.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int Refused = 1;
 constexpr int Misused = 2;
 
-enum class Action { Help, Version, ConvertUserTable };
+enum class Action { Help, Version, ConvertUserTable, CheckGateways, User, Tls };
 
 // An option's value may follow it as the next argument or after "=". Only an
 // argument that does not start with "-" is taken as the next argument's value, so
@@ -24,10 +25,14 @@ struct Option {
     std::string_view ShortName; // empty when there is none
     Action What;
     bool TakesValue;
+    std::string_view ValueName = {}; // for the refusal of an empty one
 };
 
-constexpr std::array<Option, 3> Options = {{
-    {"--convert-user-table", "", Action::ConvertUserTable, true},
+constexpr std::array<Option, 6> Options = {{
+    {"--convert-user-table", "", Action::ConvertUserTable, true, "dosya adı"},
+    {"--check-gateways", "", Action::CheckGateways, false},
+    {"--user", "", Action::User, true, "EDI kodu"},
+    {"--tls", "", Action::Tls, false},
     {"--help", "-h", Action::Help, false},
     {"--version", "", Action::Version, false},
 }};
@@ -66,7 +71,7 @@ int readOption(int argc, const char* const argv[], int at, Request& request)
         if (!option->TakesValue)
             request.Problem = std::string(name) + " değer almaz: " + std::string(argument);
         else if (equals + 1 == argument.size())
-            request.Problem = std::string(name) + " için dosya adı boş";
+            request.Problem = std::string(name) + " için " + std::string(option->ValueName) + " boş";
         request.Value = argument.substr(equals + 1);
         return at;
     }
@@ -100,12 +105,21 @@ bool asks(const Request& request, Action action)
 void printHelp(std::ostream& out)
 {
     out << "Kullanım: VelnorSet [--convert-user-table [DOSYA]] [--help] [--version]\n"
+           "       VelnorSet --check-gateways [--user KOD] [--tls]\n"
            "Seçeneksiz başlatıldığında ayar penceresini açar.\n"
            "\n"
            "  --convert-user-table [DOSYA]  önceki sürümün Paradox kullanıcı tablosunu yeni\n"
            "  --convert-user-table=DOSYA    biçime dönüştürür (DOSYA verilmezse çalışma\n"
            "                                dizinindeki user.db); eski dosyayı DOSYA.paradox\n"
            "                                adıyla saklar. Ekran gerektirmez.\n"
+           "  --check-gateways              VelnorSet.ini'deki her gateway'e bağlanmayı dener\n"
+           "                                (bağlantı, karşılama; --user ile giriş ve iki\n"
+           "                                uzak dizin) ve her gateway için bir satır yazar.\n"
+           "                                Hepsi geçerse 0, biri geçmezse 1 ile biter.\n"
+           "                                Ekran gerektirmez.\n"
+           "  --user KOD, --user=KOD        çalışma dizinindeki user.db'den bu EDI koduyla\n"
+           "                                giriş yapılır.\n"
+           "  --tls                         girişten önce açık TLS (AUTH TLS) istenir.\n"
            "  -h, --help                    bu yardımı gösterir.\n"
            "  --version                     sürümü gösterir.\n";
 }
@@ -131,6 +145,21 @@ int convert(const char* file, std::ostream& out, std::ostream& err)
     }
 }
 
+// "--check-gateways" with what it may take: "--user CODE" and "--tls".
+int checkGateways(const Request& request, std::ostream& out, std::ostream& err)
+{
+    for (std::size_t i = 0; i < request.Actions.size(); ++i)
+        if (request.Actions[i] != Action::CheckGateways && request.Actions[i] != Action::User &&
+            request.Actions[i] != Action::Tls)
+            return misused("--check-gateways ile " + std::string(request.ActionNames[i]) + " birlikte verilemez",
+                           err);
+    bool user = asks(request, Action::User);
+    if (user && request.Value.empty())
+        return misused("--user için EDI kodu eksik", err);
+    return checkGatewaysCommand(user ? std::optional<std::string>(request.Value) : std::nullopt,
+                                asks(request, Action::Tls), out, err);
+}
+
 } // namespace
 
 std::optional<int> runCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err)
@@ -148,6 +177,10 @@ std::optional<int> runCommandLine(int argc, const char* const argv[], std::ostre
         out << "VelnorSet " VELNOR_VERSION " (Derleme " VELNOR_BUILD_NUMBER ")\n";
         return 0;
     }
+    if (asks(request, Action::CheckGateways))
+        return checkGateways(request, out, err);
+    if (asks(request, Action::User) || asks(request, Action::Tls))
+        return misused("--user ve --tls yalnız --check-gateways ile verilir", err);
     if (request.Actions.size() > 1)
         return misused(std::string(request.ActionNames[0]) + " ile " + std::string(request.ActionNames[1]) +
                            " birlikte verilemez",

@@ -1,4 +1,5 @@
 // "VelnorSet --convert-user-table" run as its own process with no display at all.
+#include "tests/common/FtpServer.h"
 #include "tests/common/ParadoxFixture.h"
 #include "tests/common/TempWorkDir.h"
 #include "tests/common/UserDb.h"
@@ -28,7 +29,8 @@ struct Outcome {
 // Starts the program in the working directory with the environment of a
 // machine that has no display: no DISPLAY, no WAYLAND_DISPLAY, no platform chosen;
 // through `wrapper` (a command that runs the rest, such as prlimit) when given.
-Outcome runProgram(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
+Outcome runProgram(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {},
+                   const std::string& program = VELNOR_PROGRAM)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -39,7 +41,7 @@ Outcome runProgram(const std::vector<std::string>& args, const std::vector<std::
             env.push_back(entry);
     }
     std::vector<std::string> argv = wrapper;
-    argv.push_back(VELNOR_PROGRAM);
+    argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
     auto pointers = [](std::vector<std::string>& strings) {
         std::vector<char*> list;
@@ -264,6 +266,112 @@ TEST_F(CommandLine, AnExtraArgumentIsRefusedBeforeAnythingIsTouched)
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "VelnorSet: fazla argüman: more");
     EXPECT_EQ(fileBytes("user.db"), original);
+}
+
+// "--check-gateways" reads the settings beside the executable, so each test runs a copy of
+// the program in its own working directory, with a real FTP server as GW1.
+class CheckGateways : public ::testing::Test {
+protected:
+    CheckGateways()
+    {
+        fs::copy_file(VELNOR_PROGRAM, Program);
+        fs::create_directories(Root.fsPath() / "in");
+        fs::create_directories(Root.fsPath() / "out");
+        createUserTable("user.db");
+        addUsers("user.db", {{"EDI01", Password, "m"}, {"EDI02", Password + "2", "m"}});
+    }
+
+    void writeSettings(const std::string& gw2)
+    {
+        writeBytes("VelnorSet.ini", "[Settings]\r\nFTPSunucuIp=127.0.0.1\r\nFTPSunucuIp_GW2=" + gw2 +
+                                        "\r\nFTPSunucuIp_GW3=\r\nFTPSunucuIp_GW4=\r\nFTPSunucuIp_GW5=\r\n"
+                                        "FTPSunucuPort=" + std::to_string(Server.port()) +
+                                        "\r\nAlinacakDizin=in/\r\nGonderilecekDizin=/out/\r\n");
+    }
+
+    const std::string Password = "s3cr3t-Pass";
+    TempWorkDir Dir;
+    std::string Program = (Dir / "VelnorSet").string();
+    TempDir Root;
+    FtpServer Server{Root.path(), "EDI01", Password};
+};
+
+struct GatewayRun {
+    const char* Case;
+    std::vector<std::string> Args;
+    std::string Gw2;
+    int ExitCode;
+    std::string Gw1, Gw2Line; // after "GWn 127.0.0.n:<port>: "
+};
+
+TEST_F(CheckGateways, PrintsALinePerGatewayAndExitsByTheResults)
+{
+    const GatewayRun runs[] = {
+        {"login and both folders", {"--check-gateways", "--user", "EDI01"}, "", 0,
+         "başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (in/), gönderilecek dizin (/out/)", ""},
+        {"greeting only", {"--check-gateways"}, "", 0, "başarılı: bağlantı, karşılama (220 pyftpdlib 1.5.7 ready.); "
+         "kullanıcı seçilmedi, giriş denenmedi", ""},
+        {"wrong password", {"--check-gateways", "--user=EDI02"}, "", 1,
+         "giriş reddedildi: 530 Authentication failed for password ****.", ""},
+        {"nothing listens at GW2", {"--check-gateways", "--user", "EDI01"}, "127.0.0.2", 1,
+         "başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (in/), gönderilecek dizin (/out/)",
+         "bağlanılamadı: bağlantı reddedildi"},
+    };
+    for (const GatewayRun& r : runs) {
+        SCOPED_TRACE(r.Case);
+        writeSettings(r.Gw2);
+        std::string place = ":" + std::to_string(Server.port()) + ": ";
+
+        Outcome run = runProgram(r.Args, {}, Program);
+
+        EXPECT_EQ(run.ExitCode, r.ExitCode);
+        std::string gw2 = r.Gw2.empty() ? "GW2 adres boş, denenmedi\n" : "GW2 " + r.Gw2 + place + r.Gw2Line + "\n";
+        EXPECT_EQ(run.Out, "GW1 127.0.0.1" + place + r.Gw1 + "\n" + gw2 +
+                               "GW3 adres boş, denenmedi\nGW4 adres boş, denenmedi\nGW5 adres boş, denenmedi\n");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ((run.Out + run.Err).find(Password), std::string::npos);
+    }
+}
+
+TEST_F(CheckGateways, RefusesWhatItCannotTry)
+{
+    struct Refusal {
+        const char* Case;
+        std::vector<std::string> Args;
+        bool Settings;
+        int ExitCode;
+        std::string FirstErrLine;
+    };
+    const Refusal refusals[] = {
+        {"unknown user", {"--check-gateways", "--user", "NOPE"}, true, 1,
+         "VelnorSet: NOPE EDI kodu kullanıcı tablosunda yok"},
+        {"no settings file", {"--check-gateways"}, false, 1,
+         "VelnorSet: ayar dosyası yok: " + (Dir / "VelnorSet.ini").string()},
+        {"user without a code", {"--check-gateways", "--user"}, true, 2, "VelnorSet: --user için EDI kodu eksik"},
+        {"unknown argument", {"--check-gateways", "--usr", "EDI01"}, true, 2,
+         "VelnorSet: bilinmeyen seçenek: --usr"},
+        {"user without the check", {"--user", "EDI01"}, true, 2,
+         "VelnorSet: --user ve --tls yalnız --check-gateways ile verilir"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.Case);
+        fs::remove("VelnorSet.ini");
+        if (r.Settings)
+            writeSettings("");
+
+        Outcome run = runProgram(r.Args, {}, Program);
+
+        EXPECT_EQ(run.ExitCode, r.ExitCode);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), r.FirstErrLine);
+        EXPECT_EQ(fs::exists("VelnorSet.ini"), r.Settings); // never created here
+    }
+}
+
+TEST_F(CheckGateways, HelpNamesIt)
+{
+    Outcome run = runProgram({"--help"});
+    EXPECT_NE(run.Out.find("--check-gateways [--user KOD] [--tls]"), std::string::npos) << run.Out;
 }
 
 } // namespace

@@ -72,6 +72,9 @@ private slots:
     void noTwoEditBoxesShareAName();
     void gridAndNavigatorAreNamed_data();
     void gridAndNavigatorAreNamed();
+    void gatewayTrialControlsAreNamed_data();
+    void gatewayTrialControlsAreNamed() { gridAndNavigatorAreNamed(); }
+    void gatewayUserChoiceIsLabelled();
     void passwordBoxesExposeNoText_data();
     void passwordBoxesExposeNoText();
     void labelsAddNoKeyboardShortcut();
@@ -170,6 +173,29 @@ void tst_Accessibility::gridAndNavigatorAreNamed()
     if (role >= 0)
         QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+// The controls of "Bağlantıyı Dene" are read out by their captions and their label.
+void tst_Accessibility::gatewayTrialControlsAreNamed_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("TLS") << "CheckBox1" << int(QAccessible::CheckBox) << QStringLiteral("TLS ile");
+    QTest::newRow("button") << "Button1" << int(QAccessible::Button) << QStringLiteral("Bağlantıyı Dene");
+}
+
+// On Linux a combo box's name is its text; the label reaches the screen reader as its relation.
+void tst_Accessibility::gatewayUserChoiceIsLabelled()
+{
+    Windows windows;
+    QAccessibleInterface* iface = accessible(windows.Main.findChild<QWidget*>(QStringLiteral("ComboBox1")));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QStringList labels;
+    for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{QStringLiteral("Kullanıcı:")});
 }
 
 // The passwords never reach the accessibility interface: no value, no text through the text

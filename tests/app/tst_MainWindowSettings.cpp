@@ -524,7 +524,7 @@ private slots:
         QTest::newRow("Gateway Adresleri")
             << 3
             << walk({"EditFTPSunucuIp", "EditFTPSunucuIp_GW2", "EditFTPSunucuIp_GW3", "EditFTPSunucuIp_GW4",
-                     "EditFTPSunucuIp_GW5", "EditFTPSunucuPort"});
+                     "EditFTPSunucuIp_GW5", "EditFTPSunucuPort", "ComboBox1", "CheckBox1", "Button1"});
         QTest::newRow("Prg.Hk.") << 4 << walk({});
     }
 

@@ -53,7 +53,7 @@ TEST_F(GatewayCheckTest, aGoodLoginPassesEveryStepAndEmptyAddressesAreNotTried)
     EXPECT_EQ(results[0].Result, GatewayResult::Passed) << results[0].Text;
     EXPECT_EQ(resultLine(results[0]),
               "GW1 127.0.0.1:" + std::to_string(Server.port()) +
-                  ": başarılı: bağlantı, karşılama (220 pyftpdlib 1.5.7 ready.), giriş (EDI01), "
+                  ": başarılı: bağlantı, karşılama, giriş (EDI01), "
                   "alınacak dizin (inbox/), gönderilecek dizin (/edi/outbox/)");
     for (std::size_t i = 1; i < 5; ++i) {
         EXPECT_EQ(results[i].Result, GatewayResult::NotTried);

@@ -1,0 +1,67 @@
+#include "app/program/GatewayCommand.h"
+
+#include "gateways/GatewayCheck.h"
+#include "gateways/GatewaySettings.h"
+#include "platform/FileSystem.h"
+#include "settings/UntSettings.h"
+#include "userdb/DatabaseError.h"
+#include "userdb/UserLogins.h"
+
+namespace {
+
+constexpr int Failed = 1;
+
+std::string settingsBesideExecutable()
+{
+    std::string program = executablePath();
+    return program.substr(0, program.find_last_of("/\\") + 1) + "VelnorSet.ini";
+}
+
+// Nothing after telling why, when the file is missing or cannot be read: the defaults
+// are no gateways of this site. The file is never created here.
+std::optional<GatewayCheckRequest> settingsRequest(std::ostream& err)
+{
+    std::string path = settingsBesideExecutable();
+    if (!fileExists(path)) {
+        err << "VelnorSet: ayar dosyası yok: " << path << std::endl;
+        return std::nullopt;
+    }
+    TVelnorSettings settings(path, TVelnorSettings::ReadOnly{});
+    settings.Load();
+    for (const std::string& problem : settings.LoadProblems)
+        err << "VelnorSet: " << problem << std::endl;
+    if (!settings.LoadProblems.empty())
+        return std::nullopt;
+    return gatewayRequest(settings);
+}
+
+} // namespace
+
+int checkGatewaysCommand(const std::optional<std::string>& userCode, bool tls, std::ostream& out,
+                         std::ostream& err)
+{
+    std::optional<GatewayCheckRequest> request = settingsRequest(err);
+    if (!request)
+        return Failed;
+    request->Tls = tls;
+    if (userCode) {
+        std::optional<UserLogin> login;
+        try {
+            login = findUserLogin("user.db", *userCode);
+        }
+        catch (const DatabaseError& e) {
+            err << "VelnorSet: " << e.what() << std::endl;
+            return Failed;
+        }
+        if (!login) {
+            err << "VelnorSet: " << *userCode << " EDI kodu kullanıcı tablosunda yok" << std::endl;
+            return Failed;
+        }
+        request->User = GatewayCheckRequest::Login{login->User, login->Password};
+    }
+    std::vector<GatewayResult> results = checkGateways(*request);
+    for (const GatewayResult& result : results)
+        out << resultLine(result) << "\n";
+    out.flush();
+    return allPassed(results) ? 0 : Failed;
+}

@@ -1,0 +1,121 @@
+// "Bağlantıyı Dene" on the page "Gateway Adresleri": the boxes as they stand, the window
+// alive while a silent gateway is waited for, one line per gateway in one box.
+#include "tests/app/AppTestSupport.h"
+#include "app/forms/formAyarMain.h"
+#include "app/look/FormStyle.h"
+#include "tests/common/FtpServer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+const std::string Password = "s3cr3t-Pass";
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void type(QWidget& window, const char* box, const QString& text)
+{
+    onItsPage<QLineEdit>(window, QString::fromLatin1(box))->setText(text);
+}
+
+} // namespace
+
+class tst_GatewayButton : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installApplicationStyle(); }
+
+    void triesTheUnsavedBoxesAndStaysResponsiveWhileAGatewayIsSilent()
+    {
+        Workplace place({{"EDI01", Password, "m"}, {"EDI02", "other", "m"}});
+        const QByteArray saved = "[Settings]\r\nFTPSunucuIp=10.255.255.1\r\nFTPSunucuIp_GW2=\r\nFTPSunucuIp_GW3=\r\n"
+                                 "FTPSunucuIp_GW4=\r\nFTPSunucuIp_GW5=\r\nFTPSunucuPort=21\r\n"
+                                 "AlinacakDizin=eski/\r\nGonderilecekDizin=eski/\r\n";
+        setFileBytes(place.settingsPath(), saved);
+        TempDir root;
+        std::filesystem::create_directory(root.fsPath() / "gelen");
+        std::filesystem::create_directory(root.fsPath() / "giden");
+        FtpServer server(root.path(), "EDI01", Password);
+        SilentServer silent("127.0.0.3", server.port());
+        BoxRecorder boxes;
+
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString port = QString::number(server.port());
+        type(window, "EditFTPSunucuIp", QStringLiteral("127.0.0.1"));
+        type(window, "EditFTPSunucuIp_GW3", QStringLiteral("127.0.0.3"));
+        type(window, "EditFTPSunucuPort", port);
+        type(window, "EditTCGBAlinacakDosya", QStringLiteral("gelen/"));
+        type(window, "EditFTPSunucudakiAdi", QStringLiteral("/giden/"));
+        auto* users = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));
+        QCOMPARE(users->count(), 3); // none, and the table's two
+        users->setCurrentIndex(users->findText(QStringLiteral("EDI01")));
+        auto* button = onItsPage<QPushButton>(window, QStringLiteral("Button1"));
+
+        button->click();
+        silent.awaitConnection(); // the check is under way, waiting for GW3's greeting
+
+        QVERIFY(!button->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(window.findChild<QStatusBar*>()->currentMessage(),
+                 QStringLiteral("Gateway bağlantıları deneniyor..."));
+        PaintCount paints(&window);
+        window.update();
+        QTRY_VERIFY(paints.Paints > 0);
+        QVERIFY(boxes.Shown.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.Shown.size(), 1, 20000);
+        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Information);
+        QCOMPARE(boxes.Shown[0].text.split(QLatin1Char('\n')),
+                 QStringList({"GW1 127.0.0.1:" + port +
+                                  ": başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (gelen/), "
+                                  "gönderilecek dizin (/giden/)",
+                              QStringLiteral("GW2 adres boş, denenmedi"),
+                              "GW3 127.0.0.3:" + port + ": karşılama gelmedi: zaman aşımı",
+                              QStringLiteral("GW4 adres boş, denenmedi"),
+                              QStringLiteral("GW5 adres boş, denenmedi")}));
+        QVERIFY(!boxes.Shown[0].text.contains(QString::fromStdString(Password)));
+        QVERIFY(button->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(window.findChild<QStatusBar*>()->currentMessage().isEmpty());
+        QCOMPARE(fileBytes(place.settingsPath()), saved); // tried, not saved
+    }
+
+    void aUserDeletedSinceTheListWasReadIsNamed()
+    {
+        Workplace place({{"EDI01", Password, "m"}});
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        auto* users = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));
+        users->setCurrentIndex(1);
+        executeSql(place.Dir / "user.db", "DELETE FROM user");
+
+        onItsPage<QPushButton>(window, QStringLiteral("Button1"))->click();
+
+        QCOMPARE(boxes.texts(), QStringList({QStringLiteral("EDI01 EDI kodu kullanıcı tablosunda yok")}));
+        QCOMPARE(users->count(), 1);
+    }
+};
+
+QTEST_MAIN(tst_GatewayButton)
+#include "tst_GatewayButton.moc"
