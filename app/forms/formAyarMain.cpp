@@ -15,6 +15,7 @@
 #include "app/program/UserTableOffer.h"
 #include "app/forms/formKullaniciGir.h"
 #include "gateways/GatewaySettings.h"
+#include "userdb/DatabaseError.h"
 #include "userdb/UserLogins.h"
 #include "ui_PageFolders.h"
 #include "ui_PageGateways.h"
@@ -259,9 +260,13 @@ void TfrmAyarMain::fillUserChoice()
     QString chosen = choice->currentIndex() > 0 ? choice->currentText() : QString();
     choice->clear();
     choice->addItem(QStringLiteral("(yok)"));
-    // A table that cannot be read is reported by the users page; here it offers no user.
     std::vector<std::string> codes;
-    guarded([&codes] { codes = userCodes("user.db"); });
+    try {
+        codes = userCodes("user.db");
+    }
+    catch (const DatabaseError&) {
+        // A table that cannot be read is reported by the users page; here it offers no user.
+    }
     for (const std::string& code : codes)
         choice->addItem(QString::fromStdString(code));
     choice->setCurrentIndex(std::max(0, choice->findText(chosen, Qt::MatchExactly)));

@@ -115,6 +115,20 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList({QStringLiteral("EDI01 EDI kodu kullanıcı tablosunda yok")}));
         QCOMPARE(users->count(), 1);
     }
+
+    void aTableThatCannotBeReadOffersNoUserAndNoSecondBox()
+    {
+        Workplace place;
+        std::filesystem::remove(place.Dir / "user.db");
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        const QStringList atStart = boxes.texts(); // the users page's own word on the table
+
+        auto* users = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));
+
+        QCOMPARE(users->count(), 1);
+        QCOMPARE(boxes.texts(), atStart);
+    }
 };
 
 QTEST_MAIN(tst_GatewayButton)
