@@ -1,6 +1,7 @@
 #include "platform/FileSwap.h"
 
 #include "platform/FileError.h"
+#include "platform/Win32Text.h"
 
 #include <windows.h>
 
@@ -17,35 +18,12 @@ namespace {
 constexpr std::string_view WorkingTag = ".converting-";
 constexpr std::size_t RandomLength = 6;
 
-std::wstring wide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(std::size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size);
-    return result;
-}
-
-std::string systemText(DWORD error)
-{
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", length);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.'))
-        text.pop_back();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(std::size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes.empty() ? "hata " + std::to_string(error) : bytes;
-}
+// A name that is not UTF-8 names no file: every call with it fails as for a missing one.
+std::wstring wide(const std::string& text) { return widen(text).value_or(std::wstring()); }
 
 [[noreturn]] void fail(const std::string& what, DWORD error = GetLastError())
 {
-    throw FileError(what + ": " + systemText(error));
+    throw FileError(what + ": " + errorText(error, "hata"));
 }
 
 [[noreturn]] void refuseSwapped(const std::string& path)
@@ -183,7 +161,7 @@ void removeStrays(const std::string& path)
         if (name.size() != wide(prefix).size() + RandomLength)
             continue;
         // A working copy in use is open without delete sharing: the delete fails and it stays.
-        DeleteFileW(wide(besidePath(path, std::string(name.begin(), name.end()))).c_str());
+        DeleteFileW(wide(besidePath(path, narrow(name))).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }

@@ -1,5 +1,7 @@
 #include "platform/ProgramStart.h"
 
+#include "platform/Win32Text.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -7,17 +9,6 @@
 #include <iostream>
 
 namespace {
-
-std::string toUtf8(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
-    bytes.pop_back();
-    return bytes;
-}
 
 bool handedOver(DWORD stream)
 {
@@ -32,7 +23,7 @@ ProgramArguments::ProgramArguments(int argc, char* argv[])
     int wideCount = 0;
     if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount)) {
         for (int i = 0; i < wideCount; ++i)
-            Texts.push_back(toUtf8(wide[i]));
+            Texts.push_back(narrow(wide[i]));
         LocalFree(wide);
     } else {
         Texts.assign(argv, argv + argc);

@@ -26,7 +26,7 @@ std::string narrow(std::wstring_view wide)
     return utf8;
 }
 
-std::string errorText(DWORD error)
+std::string errorText(DWORD error, std::string_view unknownWord)
 {
     LPWSTR text = nullptr;
     DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -36,5 +36,5 @@ std::string errorText(DWORD error)
     ::LocalFree(text);
     while (!message.empty() && (std::iswspace(message.back()) || message.back() == L'.'))
         message.pop_back();
-    return message.empty() ? "Error " + std::to_string(error) : narrow(message);
+    return message.empty() ? std::string(unknownWord) + " " + std::to_string(error) : narrow(message);
 }

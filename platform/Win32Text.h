@@ -15,5 +15,6 @@ std::optional<std::wstring> widen(std::string_view utf8);
 
 std::string narrow(std::wstring_view wide);
 
-// The system's own text for an error, in the machine's language, without its final period.
-std::string errorText(DWORD error);
+// The system's own text for an error, in the machine's language, without its final period;
+// "<unknownWord> <number>" where the system has none.
+std::string errorText(DWORD error, std::string_view unknownWord = "Error");
