@@ -2,7 +2,7 @@
 # VelnorSet.exe's command line under Wine, no display: a window program that answers where it
 # was started from, with the exit codes of Linux. An old site's Paradox table (one of the kept
 # tables) is converted in place and its original kept; a second run refuses the new table;
-# --help answers; an unknown option is a usage error.
+# --help answers, on a console in Turkish letters; an unknown option is a usage error.
 # usage: command_line_wine.sh WINE_RUN PROGRAM PARADOX_TABLE
 set -euo pipefail
 WINE_RUN=$(readlink -f "$1"); PROGRAM=$2; TABLE=$3
@@ -30,6 +30,12 @@ run --convert-user-table
 run --help
 [ "$CODE" = 0 ] || fail "--help: exit $CODE"
 [[ "$OUT" == *"--convert-user-table"* ]] || fail "--help said: $OUT"
+
+# On a console (Wine makes one of a terminal; `script` gives it one) the text arrives as letters,
+# not as UTF-8 bytes read in the console's code page. Wine moves the cursor instead of writing
+# spaces, so one word is looked for.
+shown=$(VELNOR_WINE_LOCALE=C.UTF-8 script -qec "'$WINE_RUN' ./VelnorSet.exe --help" /dev/null)
+[[ "$shown" == *"başlatıldığında"* ]] || fail "--help on a console showed: $shown"
 
 run --no-such-option
 [ "$CODE" = 2 ] || fail "an unknown option: exit $CODE: $OUT"
