@@ -11,17 +11,17 @@ namespace {
 
 constexpr int BusyTimeoutMs = 3000; // the transfer program may hold the file for a moment
 
-TableStore openTable(const std::string& tableFile)
+TableStore openTable(const std::string& tableFile, const std::string& componentName)
 {
     std::string table = std::filesystem::path(tableFile).stem().string();
-    return TableStore(tableFile, table, BusyTimeoutMs, "TableUser", UserTableFields);
+    return TableStore(tableFile, table, BusyTimeoutMs, componentName, UserTableFields);
 }
 
 } // namespace
 
-std::vector<std::string> userCodes(const std::string& tableFile)
+std::vector<std::string> userCodes(const std::string& tableFile, const std::string& componentName)
 {
-    TableStore store = openTable(tableFile);
+    TableStore store = openTable(tableFile, componentName);
     KeyList keys;
     store.loadKeys(keys, std::nullopt, std::numeric_limits<int>::max());
     std::vector<std::string> codes;
@@ -31,9 +31,10 @@ std::vector<std::string> userCodes(const std::string& tableFile)
     return codes;
 }
 
-std::optional<UserLogin> findUserLogin(const std::string& tableFile, const std::string& code)
+std::optional<UserLogin> findUserLogin(const std::string& tableFile, const std::string& componentName,
+                                       const std::string& code)
 {
-    TableStore store = openTable(tableFile);
+    TableStore store = openTable(tableFile, componentName);
     std::optional<std::vector<std::string>> row = store.loadRow(code);
     if (!row)
         return std::nullopt;

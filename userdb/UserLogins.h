@@ -6,7 +6,8 @@
 
 // The user table's logins, for trying the gateways: each read with a connection of its
 // own on the table file (looked up as the dataset looks it up), apart from the dataset the
-// window shows. The engine's message as a DatabaseError when the file cannot be read.
+// window shows. The engine's message as a DatabaseError when the file cannot be read;
+// `componentName` is the window's name of the table, which such messages name.
 
 struct UserLogin {
     std::string User;     // EDIKODU
@@ -14,7 +15,8 @@ struct UserLogin {
 };
 
 // Every EDIKODU, in the table's order.
-std::vector<std::string> userCodes(const std::string& tableFile);
+std::vector<std::string> userCodes(const std::string& tableFile, const std::string& componentName);
 
 // Nothing when no row has this EDIKODU.
-std::optional<UserLogin> findUserLogin(const std::string& tableFile, const std::string& code);
+std::optional<UserLogin> findUserLogin(const std::string& tableFile, const std::string& componentName,
+                                       const std::string& code);

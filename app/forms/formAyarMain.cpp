@@ -262,7 +262,7 @@ void TfrmAyarMain::fillUserChoice()
     choice->addItem(QStringLiteral("(yok)"));
     std::vector<std::string> codes;
     try {
-        codes = userCodes("user.db");
+        codes = userCodes("user.db", UserTableComponentName);
     }
     catch (const DatabaseError&) {
         // A table that cannot be read is reported by the users page; here it offers no user.
@@ -405,7 +405,7 @@ void TfrmAyarMain::Button1Click()
     QComboBox* choice = page.ComboBox1;
     if (choice->currentIndex() > 0) {
         QString code = choice->currentText();
-        std::optional<UserLogin> login = findUserLogin("user.db", code.toStdString());
+        std::optional<UserLogin> login = findUserLogin("user.db", UserTableComponentName, code.toStdString());
         if (!login) {
             fillUserChoice(); // deleted since the list was read
             return Boxes::showError(code + QStringLiteral(" EDI kodu kullanıcı tablosunda yok"));

@@ -1,5 +1,6 @@
 #include "app/program/GatewayCommand.h"
 
+#include "app/program/UserTableOffer.h"
 #include "gateways/GatewayCheck.h"
 #include "gateways/GatewaySettings.h"
 #include "platform/FileSystem.h"
@@ -47,7 +48,7 @@ int checkGatewaysCommand(const std::optional<std::string>& userCode, bool tls, s
     if (userCode) {
         std::optional<UserLogin> login;
         try {
-            login = findUserLogin("user.db", *userCode);
+            login = findUserLogin("user.db", UserTableComponentName, *userCode);
         }
         catch (const DatabaseError& e) {
             err << "VelnorSet: " << e.what() << std::endl;
