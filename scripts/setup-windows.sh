@@ -7,6 +7,8 @@
 # standard output is the cache folder of this set of parts.
 #   scripts/setup-windows.sh            build what is missing
 #   scripts/setup-windows.sh --print    print the folders the parts are (or would be) in
+#   scripts/setup-windows.sh --sqlite   make the SQLite amalgamation alone (the Linux build compiles
+#                                       it in too) and print its folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -153,6 +155,17 @@ build_curl() {
 }
 
 # --- main ----------------------------------------------------------------------------------------
+if [ "${1:-}" = "--sqlite" ]; then
+  need_packages dpkg-dev tcl xz-utils make gcc
+  ensure_deb_src
+  sqlite_version=$(source_version sqlite3)
+  mkdir -p "$cache"
+  exec 8>"$cache/.lock"
+  flock 8
+  build_sqlite
+  sqlite_prefix
+  exit 0
+fi
 need_packages dpkg-dev cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   qt6-base-dev qt6-base-dev-tools tcl xz-utils perl googletest
 ensure_deb_src

@@ -18,5 +18,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=NOTICE
+# SQLite compiled into the program, from Debian's own source; the system's library when that
+# source cannot be had (no network, no deb-src).
+sqlite_dir=""
+if ! sqlite_dir=$(scripts/setup-windows.sh --sqlite | tail -n 1) || [ ! -f "$sqlite_dir/sqlite3.c" ]; then
+  echo "setup: no SQLite amalgamation; the program links the system's libsqlite3" >&2
+  sqlite_dir=""
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=NOTICE \
+  -DVELNOR_SQLITE_AMALGAMATION_DIR="$sqlite_dir"
 cmake --build build -j "$(nproc)"

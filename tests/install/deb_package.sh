@@ -17,7 +17,10 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = velnorset ] || fail "Package is $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
 depends=$(field Depends)
-for needed in libqt6widgets6 libsqlite3-0 qt6-qpa-plugins sqlite3 "fonts-liberation2 | fonts-dejavu-core"; do
+needs=(libqt6widgets6 qt6-qpa-plugins sqlite3 "fonts-liberation2 | fonts-dejavu-core")
+# SQLite's library only when the program links it instead of having SQLite compiled in.
+objdump -p "$BUILD/app/VelnorSet" | grep -q 'NEEDED.*libsqlite3' && needs+=(libsqlite3-0)
+for needed in "${needs[@]}"; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 # The program reads an old Paradox table itself.

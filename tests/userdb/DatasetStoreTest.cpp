@@ -2,7 +2,9 @@
 #include "tests/userdb/UserTableTest.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -137,6 +139,23 @@ TEST_F(DatasetStoreTest, SqlTextInValuesIsStoredAsTyped)
 
     Table.Delete();
     EXPECT_EQ(storedCodes(), (std::vector<std::string>{"KEEP"}));
+}
+
+// SQLite as built for the program overwrites what a delete frees, as Debian's library does.
+TEST_F(DatasetStoreTest, ADeletedUsersPasswordsDoNotStayInTheFile)
+{
+    addCodes({"KEEP"});
+    Table.Open();
+    Table.Append();
+    fill(Table, {"GONE", "ftp-secret-4711", "msg-secret-4711"});
+    Table.Post();
+    Table.Delete();
+    Table.Close();
+
+    std::ifstream file(Dir / "user.db", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_NE(bytes.find("ftp-KEEP"), std::string::npos);
+    EXPECT_EQ(bytes.find("secret-4711"), std::string::npos);
 }
 
 TEST_F(DatasetStoreTest, StoreWritesOnlyTheChangedFields)
