@@ -40,7 +40,11 @@
 #include <variant>
 #include <vector>
 
-static void initResources() { Q_INIT_RESOURCE(VelnorSet); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(VelnorSet);
+    Q_INIT_RESOURCE(Pixels);
+}
 
 namespace {
 

@@ -4,10 +4,13 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
+#include <QResource>
 #include <QStyle>
+#include <QtEndian>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -71,6 +74,36 @@ QImage readBuiltInPng(const QString& path)
     return reader.read();
 }
 
+QImage imageFromPixels(const uchar* data, qint64 size)
+{
+    constexpr qint64 HeaderSize = 3 * sizeof(quint32);
+    if (size < HeaderSize)
+        return {};
+    const quint32 width = qFromLittleEndian<quint32>(data), height = qFromLittleEndian<quint32>(data + 4);
+    const auto format = static_cast<QImage::Format>(qFromLittleEndian<quint32>(data + 8));
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) || width == 0 ||
+        width > 16384 || height == 0 || height > 16384 || size != HeaderSize + qint64(width) * height * 4)
+        return {};
+    const uchar* pixels = data + HeaderSize;
+    // Used where they lie only on 32-bit bounds and in the machine's own order.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+            return QImage(pixels, int(width), int(height), int(width) * 4, format);
+    }
+    QImage copy(int(width), int(height), format);
+    for (quint32 y = 0; y < height; ++y)
+        qFromLittleEndian<quint32>(pixels + y * width * 4, width, copy.scanLine(int(y)));
+    return copy;
+}
+
+QImage readPixels(const QString& path)
+{
+    QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return imageFromPixels(resource.data(), resource.size());
+}
+
 QPixmap artwork(const QString& name, qreal scale)
 {
     // The smallest drawing at least as fine as asked for, else the finest there is.
@@ -79,7 +112,9 @@ QPixmap artwork(const QString& name, qreal scale)
     if (chosen == std::end(Scales))
         chosen = std::prev(std::end(Scales));
     auto [stored, suffix] = *chosen;
-    QImage image = readBuiltInPng(QStringLiteral(":/%1%2.png").arg(name, QLatin1String(suffix)));
+    QImage image = readPixels(QStringLiteral(":/%1%2.pixels").arg(name, QLatin1String(suffix)));
+    if (image.isNull())
+        image = readBuiltInPng(QStringLiteral(":/%1%2.png").arg(name, QLatin1String(suffix)));
     if (std::abs(stored - scale) > 0.01 && !image.isNull()) {
         // Not drawn for this scale: scaled once here, never when painting.
         QSizeF logical = QSizeF(image.size()) / stored;

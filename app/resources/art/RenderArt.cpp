@@ -1,8 +1,9 @@
 // Draws the program's artwork into PNG files at the sizes it is shown: the banner at
 // the picture control's 131 x 321, the 16 x 16 button glyphs and the 32 x 32 program
 // icon, each at 1x, 1.5x
-// and 2x, so that no picture is scaled when the window is painted. The PNGs are kept
-// in the tree; run this after changing a drawing:
+// and 2x, so that no picture is scaled when the window is painted. The banner is written
+// as pixels instead (app/look/Artwork.h), so the program's start has no PNG to decode. The
+// files are kept in the tree; run this after changing a drawing:
 //   QT_QPA_PLATFORM=offscreen build/app/resources/art/render_art app/resources
 #include <QColor>
 #include <QFont>
@@ -11,7 +12,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFile>
 #include <QString>
+#include <QtEndian>
 
 #include <cmath>
 #include <functional>
@@ -117,6 +120,28 @@ void drawIcon(QPainter& p)
     stroke(p, Qt::white, 4.2, {{8.5, 7}, {16, 25}, {23.5, 7}});
 }
 
+// The layout app/look/Artwork.h reads: width, height and format, then the rows.
+// An opaque picture is RGB32, which the toolkit shows as it is, without converting it.
+bool savePixels(QImage image, const QString& file)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y)
+        for (int x = 0; x < image.width() && opaque; ++x)
+            opaque = qAlpha(image.pixel(x, y)) == 255;
+    if (opaque)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes(12 + image.width() * image.height() * 4, Qt::Uninitialized);
+    auto* out = reinterpret_cast<uchar*>(bytes.data());
+    qToLittleEndian<quint32>(quint32(image.width()), out);
+    qToLittleEndian<quint32>(quint32(image.height()), out + 4);
+    qToLittleEndian<quint32>(quint32(image.format()), out + 8);
+    for (int y = 0; y < image.height(); ++y)
+        qToLittleEndian<quint32>(image.constScanLine(y), image.width(), out + 12 + y * image.width() * 4);
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -127,7 +152,8 @@ int main(int argc, char* argv[])
         const char* Name;
         QSize Size;
         void (*Draw)(QPainter&);
-    } art[] = {{"banner", {131, 321}, drawBanner}, {"save", {16, 16}, drawSave},
+        bool AsPixels = false;
+    } art[] = {{"banner", {131, 321}, drawBanner, true}, {"save", {16, 16}, drawSave},
                {"close", {16, 16}, drawClose},     {"new", {16, 16}, drawNew},
                {"edit", {16, 16}, drawEdit},       {"delete", {16, 16}, drawDelete},
                {"icon", {32, 32}, drawIcon}};
@@ -137,9 +163,10 @@ int main(int argc, char* argv[])
     } scales[] = {{1, ""}, {1.5, "@1.5x"}, {2, "@2x"}};
     for (const auto& a : art)
         for (const auto& s : scales) {
-            QString file = dir + QLatin1Char('/') + QLatin1String(a.Name) + QLatin1String(s.Suffix) +
-                           QStringLiteral(".png");
-            if (!render(a.Size, s.Scale, a.Draw).save(file, "PNG"))
+            QString file = dir + QLatin1Char('/') + QLatin1String(a.Name) + QLatin1String(s.Suffix);
+            QImage image = render(a.Size, s.Scale, a.Draw);
+            if (a.AsPixels ? !savePixels(image, file + QStringLiteral(".pixels"))
+                           : !image.save(file + QStringLiteral(".png"), "PNG"))
                 return 1;
         }
     return 0;
