@@ -2,6 +2,8 @@
 
 #include <string>
 #ifdef _WIN32
+#include "tests/common/WideText.h"
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -18,12 +20,7 @@ class HeldLock {
 public:
     explicit HeldLock(const std::string& path)
     {
-        std::wstring name(static_cast<std::size_t>(
-                              MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0)),
-                          L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), name.data(),
-                            static_cast<int>(name.size()));
-        File = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+        File = CreateFileW(wideText(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         OVERLAPPED at = lockedByte();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 #ifdef _WIN32
+#include "tests/common/WideText.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -37,8 +39,7 @@ public:
         const char* mode = locks ? "lock" : "nolock";
 #ifdef _WIN32
         std::string line = "\"" + writer + "\" \"" + ini + "\" " + increments_ + " " + interval + " " + mode;
-        std::wstring command(std::size_t(MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0)), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, command.data(), int(command.size()));
+        std::wstring command = wideText(line);
         STARTUPINFOW start{};
         start.cb = sizeof start;
         PROCESS_INFORMATION process{};

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 #ifdef _WIN32
+#include "tests/common/WideText.h"
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -28,17 +30,9 @@ namespace {
 using File = HANDLE;
 const File NoFile = INVALID_HANDLE_VALUE;
 
-std::wstring wide(const char* path)
-{
-    std::wstring out(std::size_t(MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path, -1, out.data(), int(out.size()));
-    out.pop_back();
-    return out;
-}
-
 File openFile(const char* path)
 {
-    return CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    return CreateFileW(wideText(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -47,7 +41,7 @@ void closeFile(File file) { CloseHandle(file); }
 
 bool sameFile(File file, const char* path)
 {
-    File now = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    File now = CreateFileW(wideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     BY_HANDLE_FILE_INFORMATION a{}, b{};
     const bool same = now != NoFile && GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(now, &b) &&
