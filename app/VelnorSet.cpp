@@ -8,8 +8,6 @@
 
 #include <QApplication>
 
-#include <iostream>
-
 int main(int argc, char* argv[])
 {
     disableCoreDumps();
@@ -17,7 +15,8 @@ int main(int argc, char* argv[])
     // Decided before QApplication exists, which would need a display.
     if (arguments.count() > 1) {
         attachParentConsole();
-        if (std::optional<int> exitCode = runCommandLine(arguments.count(), arguments.values(), std::cout, std::cerr))
+        if (std::optional<int> exitCode = runCommandLine(arguments.count(), arguments.values(),
+                                                         commandLineOutput(), commandLineErrors()))
             return *exitCode;
     }
     QApplication Application(argc, argv);

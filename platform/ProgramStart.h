@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,10 @@ private:
 // answers go to that console. Streams that were handed over (a pipe, a file) are kept.
 // Elsewhere it does nothing.
 void attachParentConsole();
+
+// Where the command line's answers and errors go. On Windows the standard streams, which
+// attachParentConsole points at a console. Elsewhere streams over the C library's, made on
+// first use: with <iostream> in the program, every start of the window would first set up
+// the standard streams and each of their locale's facets, which only the command line needs.
+std::ostream& commandLineOutput();
+std::ostream& commandLineErrors();

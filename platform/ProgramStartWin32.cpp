@@ -129,3 +129,13 @@ void attachParentConsole()
     writeToConsole(std::cout, GetStdHandle(STD_OUTPUT_HANDLE));
     writeToConsole(std::cerr, GetStdHandle(STD_ERROR_HANDLE));
 }
+
+std::ostream& commandLineOutput()
+{
+    return std::cout;
+}
+
+std::ostream& commandLineErrors()
+{
+    return std::cerr;
+}
