@@ -59,6 +59,10 @@ public:
         bool ok() const { return Failed == Failure::None; }
     };
 
+    // Empty when the FTP library can be used, else why not, in the operator's words. Loads
+    // the library the first time; a session is made only when this is empty.
+    static std::string libraryProblem();
+
     explicit FtpSession(Options options);
     // Ends the session with QUIT when it is still usable.
     ~FtpSession();

@@ -2,10 +2,10 @@
 
 #include "platform/ConnectError.h"
 
-#include <curl/curl.h>
+#include "gateways/CurlCalls.h"
 
 #include <algorithm>
-#include <mutex>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -15,20 +15,24 @@ using std::chrono::milliseconds;
 // A reply line longer than this says nothing more to the operator.
 constexpr std::size_t LongestReply = 300;
 
-void initLibraryOnce()
+// The library's calls; a session is made only once libraryProblem() has found them.
+const CurlCalls& curl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::string problem;
+    const CurlCalls* calls = curlCalls(problem);
+    if (!calls)
+        throw std::logic_error("FTP session without its library: " + problem);
+    return *calls;
 }
 
 struct EasyCleanup {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl().EasyCleanup(easy); }
 };
 struct MultiCleanup {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { curl().MultiCleanup(multi); }
 };
 struct ListCleanup {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl().SlistFreeAll(list); }
 };
 
 bool isReplyCode(std::string_view line)
@@ -48,8 +52,8 @@ long secondsAtLeastOne(milliseconds limit)
 
 struct FtpSession::Handle {
     Options Given;
-    std::unique_ptr<CURLM, MultiCleanup> Multi{curl_multi_init()}; // holds the connection between steps
-    std::unique_ptr<CURL, EasyCleanup> Easy{curl_easy_init()};
+    std::unique_ptr<CURLM, MultiCleanup> Multi{curl().MultiInit()}; // holds the connection between steps
+    std::unique_ptr<CURL, EasyCleanup> Easy{curl().EasyInit()};
     std::unique_ptr<curl_slist, ListCleanup> Commands;
     std::string Url;
     std::string EntryPath; // where the login put us
@@ -109,25 +113,25 @@ void FtpSession::Handle::setUp()
     CURL* easy = Easy.get();
     std::string host = Given.Host.find(':') != std::string::npos ? "[" + Given.Host + "]" : Given.Host;
     Url = "ftp://" + host + ":" + std::to_string(Given.Port) + "/";
-    curl_easy_setopt(easy, CURLOPT_URL, Url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L); // timeouts without signals: we run in threads
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, ErrorText);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onReplyLine);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onTraffic);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L); // to the function above, never to a stream
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(Given.ReplyLimit));
+    curl().EasySetopt(easy, CURLOPT_URL, Url.c_str());
+    curl().EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl().EasySetopt(easy, CURLOPT_NOBODY, 1L);
+    curl().EasySetopt(easy, CURLOPT_NOSIGNAL, 1L); // timeouts without signals: we run in threads
+    curl().EasySetopt(easy, CURLOPT_ERRORBUFFER, ErrorText);
+    curl().EasySetopt(easy, CURLOPT_HEADERFUNCTION, onReplyLine);
+    curl().EasySetopt(easy, CURLOPT_HEADERDATA, this);
+    curl().EasySetopt(easy, CURLOPT_DEBUGFUNCTION, onTraffic);
+    curl().EasySetopt(easy, CURLOPT_DEBUGDATA, this);
+    curl().EasySetopt(easy, CURLOPT_VERBOSE, 1L); // to the function above, never to a stream
+    curl().EasySetopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(Given.ReplyLimit));
     if (Given.Tls)
-        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl().EasySetopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
 }
 
 bool FtpSession::Handle::connected() const
 {
     curl_off_t connectTime = 0;
-    curl_easy_getinfo(Easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
+    curl().EasyGetinfo(Easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
     return connectTime > 0;
 }
 
@@ -139,17 +143,17 @@ CURLcode FtpSession::Handle::perform(bool opening)
     if (now >= Given.Deadline)
         return CURLE_OPERATION_TIMEDOUT;
     auto left = std::chrono::duration_cast<milliseconds>(Given.Deadline - now);
-    curl_easy_setopt(Easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl_easy_setopt(Easy.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
+    curl().EasySetopt(Easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    curl().EasySetopt(Easy.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
     auto connectDeadline = now + Given.ConnectLimit;
-    curl_multi_add_handle(Multi.get(), Easy.get());
+    curl().MultiAddHandle(Multi.get(), Easy.get());
     CURLcode result = CURLE_OK;
     for (bool done = false; !done;) {
         int running = 0;
-        curl_multi_perform(Multi.get(), &running);
+        curl().MultiPerform(Multi.get(), &running);
         Connected = Connected || connected();
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(Multi.get(), &queued))
+        while (CURLMsg* message = curl().MultiInfoRead(Multi.get(), &queued))
             if (message->msg == CURLMSG_DONE) {
                 result = message->data.result;
                 done = true;
@@ -158,7 +162,7 @@ CURLcode FtpSession::Handle::perform(bool opening)
             break;
         if (Given.Stop.stop_requested()) {
             // One more look, so that a stop reports what already happened (a connection made).
-            curl_multi_perform(Multi.get(), &running);
+            curl().MultiPerform(Multi.get(), &running);
             Connected = Connected || connected();
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
@@ -167,16 +171,16 @@ CURLcode FtpSession::Handle::perform(bool opening)
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        curl_multi_poll(Multi.get(), nullptr, 0, 100, nullptr); // 100 ms: how soon a stop is heard
+        curl().MultiPoll(Multi.get(), nullptr, 0, 100, nullptr); // 100 ms: how soon a stop is heard
     }
-    curl_multi_remove_handle(Multi.get(), Easy.get());
+    curl().MultiRemoveHandle(Multi.get(), Easy.get());
     return result;
 }
 
 FtpSession::Failure FtpSession::Handle::connectFailure() const
 {
     long systemError = 0;
-    curl_easy_getinfo(Easy.get(), CURLINFO_OS_ERRNO, &systemError);
+    curl().EasyGetinfo(Easy.get(), CURLINFO_OS_ERRNO, &systemError);
     switch (connectError(systemError)) {
     case ConnectError::Refused:
         return Failure::Refused;
@@ -196,7 +200,7 @@ FtpSession::Outcome FtpSession::Handle::outcome(Stage at, CURLcode result) const
     Outcome out{at, Failure::None, Greeting, LastReply, {}};
     if (result == CURLE_OK)
         return out;
-    out.Detail = ErrorText[0] ? std::string(ErrorText) : std::string(curl_easy_strerror(result));
+    out.Detail = ErrorText[0] ? std::string(ErrorText) : std::string(curl().EasyStrerror(result));
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         out.Failed = Failure::Unresolved;
@@ -236,9 +240,15 @@ FtpSession::Outcome FtpSession::Handle::outcome(Stage at, CURLcode result) const
     return out;
 }
 
+std::string FtpSession::libraryProblem()
+{
+    std::string problem;
+    curlCalls(problem);
+    return problem;
+}
+
 FtpSession::FtpSession(Options options)
 {
-    initLibraryOnce();
     Session = std::make_unique<Handle>(std::move(options));
     Session->setUp();
 }
@@ -248,7 +258,7 @@ FtpSession::~FtpSession()
     // The library sends QUIT when it lets a usable connection go; its reply may take what
     // is left of the limit, and never less than a second.
     auto left = std::chrono::duration_cast<milliseconds>(Session->Given.Deadline - Clock::now());
-    curl_easy_setopt(Session->Easy.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT,
+    curl().EasySetopt(Session->Easy.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      secondsAtLeastOne(std::min(left, Session->Given.ReplyLimit)));
 }
 
@@ -257,8 +267,8 @@ FtpSession::Outcome FtpSession::open(const std::optional<Credentials>& login)
     Handle& s = *Session;
     s.StopAfterGreeting = !login;
     if (login) {
-        curl_easy_setopt(s.Easy.get(), CURLOPT_USERNAME, login->User.c_str());
-        curl_easy_setopt(s.Easy.get(), CURLOPT_PASSWORD, login->Password.c_str());
+        curl().EasySetopt(s.Easy.get(), CURLOPT_USERNAME, login->User.c_str());
+        curl().EasySetopt(s.Easy.get(), CURLOPT_PASSWORD, login->Password.c_str());
     }
     CURLcode result = s.perform(true);
     if (!login && s.GreetingSeen && result == CURLE_WRITE_ERROR)
@@ -273,7 +283,7 @@ FtpSession::Outcome FtpSession::open(const std::optional<Credentials>& login)
     // The credentials stay set: the library reuses the connection only for the same login.
     if (out.ok() && login) {
         char* entry = nullptr;
-        if (curl_easy_getinfo(s.Easy.get(), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+        if (curl().EasyGetinfo(s.Easy.get(), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
             s.EntryPath = entry;
     }
     return out;
@@ -287,13 +297,13 @@ FtpSession::Outcome FtpSession::changeInto(const std::string& directory)
     curl_slist* list = nullptr;
     bool fromEntry = !s.EntryPath.empty() && directory.rfind('/', 0) != 0;
     if (fromEntry)
-        list = curl_slist_append(list, ("*CWD " + s.EntryPath).c_str());
-    list = curl_slist_append(list, ("*CWD " + directory).c_str());
+        list = curl().SlistAppend(list, ("*CWD " + s.EntryPath).c_str());
+    list = curl().SlistAppend(list, ("*CWD " + directory).c_str());
     s.Commands.reset(list);
-    curl_easy_setopt(s.Easy.get(), CURLOPT_QUOTE, list);
+    curl().EasySetopt(s.Easy.get(), CURLOPT_QUOTE, list);
     s.LastReply.clear();
     CURLcode result = s.perform(false);
-    curl_easy_setopt(s.Easy.get(), CURLOPT_QUOTE, nullptr);
+    curl().EasySetopt(s.Easy.get(), CURLOPT_QUOTE, nullptr);
     Outcome out = s.outcome(Stage::Command, result);
     if (out.ok() && (s.LastReply.empty() || s.LastReply.front() != '2'))
         out.Failed = Failure::CommandRefused;

@@ -111,6 +111,8 @@ GatewayResult GatewayRun::run(const std::string& name, const std::string& addres
     if (std::string refused = refusedInput(address); !refused.empty())
         return failed(result, place + refused);
 
+    if (std::string problem = FtpSession::libraryProblem(); !problem.empty())
+        return failed(result, place + problem);
     FtpSession::Options options{address,       *portNumber(Request.Port),
                                 Request.Tls,   Limits.Connect,
                                 Limits.Reply,  FtpSession::Clock::now() + Limits.Gateway,

@@ -1,6 +1,7 @@
 // What showing the main window loads: no image-format plugin (our pictures and the
-// style's are read with the built-in PNG reader). Its own process, so no other test
-// has loaded them first.
+// style's are read with the built-in PNG reader), and not the FTP library with its TLS
+// libraries, which only trying a gateway needs. Its own process, so no other test has
+// loaded them first.
 #include "tests/app/AppTestSupport.h"
 #include "app/look/FormStyle.h"
 #include "app/forms/formAyarMain.h"
@@ -31,7 +32,7 @@ class tst_StartUpLoads : public QObject {
 private slots:
     void initTestCase() { installApplicationStyle(); }
 
-    void showingTheWindowLoadsNoImagePlugin()
+    void showingTheWindowLoadsNoImagePluginNorTheFtpLibrary()
     {
         Workplace place;
         BoxRecorder boxes;
@@ -41,7 +42,7 @@ private slots:
         window.grab(); // every control painted once, group-box frame and banner included
         QStringList unwanted;
         for (const QString& path : loadedLibraries())
-            if (path.contains(QLatin1String("/imageformats/")))
+            if (path.contains(QLatin1String("/imageformats/")) || path.contains(QLatin1String("libcurl")))
                 unwanted << path;
         QCOMPARE(unwanted, QStringList());
     }

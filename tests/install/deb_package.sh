@@ -17,7 +17,8 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = velnorset ] || fail "Package is $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
 depends=$(field Depends)
-needs=(libqt6widgets6 qt6-qpa-plugins sqlite3 "fonts-liberation2 | fonts-dejavu-core")
+# libcurl4 by name: the gateway check loads it on first use, so no NEEDED entry shows it.
+needs=(libqt6widgets6 qt6-qpa-plugins sqlite3 libcurl4 "fonts-liberation2 | fonts-dejavu-core")
 # SQLite's library only when the program links it instead of having SQLite compiled in.
 objdump -p "$BUILD/app/VelnorSet" | grep -q 'NEEDED.*libsqlite3' && needs+=(libsqlite3-0)
 for needed in "${needs[@]}"; do
