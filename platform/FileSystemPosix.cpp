@@ -211,7 +211,9 @@ FileRead readFileStart(const std::string& path, std::uintmax_t maxBytes)
     }
     result.Bytes.resize(done);
     ::close(file.Fd);
-    return error ? FileRead::failure(FileRead::Unreadable, errorText(error)) : result;
+    if (error)
+        return FileRead::failure(FileRead::Unreadable, errorText(error));
+    return result;
 }
 
 FileRead readWholeFile(const std::string& path)
@@ -223,7 +225,9 @@ FileRead readWholeFile(const std::string& path)
     result.Result = FileRead::Read;
     int error = readAll(file.Fd, result.Bytes, file.Size);
     ::close(file.Fd);
-    return error ? FileRead::failure(FileRead::Unreadable, errorText(error)) : result;
+    if (error)
+        return FileRead::failure(FileRead::Unreadable, errorText(error));
+    return result;
 }
 
 namespace {
