@@ -4,6 +4,8 @@
 #include "settings/SettingsError.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -76,11 +78,13 @@ ProfileImage::Line ProfileImage::parseLine(std::string_view text, std::string_vi
     std::string_view body = trim(text);
     if (body.empty() || body.front() == ';')
         return line;
-    std::size_t close = body.rfind(']');
-    if (body.front() == '[' && close != std::string_view::npos) {
-        line.kind = Line::Section;
-        line.name = trim(body.substr(1, close - 1));
-        return line;
+    if (body.front() == '[') {
+        std::size_t close = body.rfind(']');
+        if (close != std::string_view::npos) {
+            line.kind = Line::Section;
+            line.name = trim(body.substr(1, close - 1));
+            return line;
+        }
     }
     std::size_t eq = body.find('=');
     line.kind = Line::Entry;
@@ -91,6 +95,39 @@ ProfileImage::Line ProfileImage::parseLine(std::string_view text, std::string_vi
     }
     return line;
 }
+
+namespace {
+
+constexpr std::size_t NoPosition = std::string_view::npos;
+
+// Text's line from start: its bytes and its line end (CRLF, LF, CR or none at the end).
+std::pair<std::string_view, std::string_view> lineFrom(std::string_view text, std::size_t start)
+{
+    LineEndFinder finder(text);
+    const std::size_t end = finder.next(start);
+    std::size_t eolSize = 0;
+    if (end < text.size())
+        eolSize = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+    return {text.substr(start, end - start), text.substr(end, eolSize)};
+}
+
+// The same for names that match without letter case: the first and last eight bytes and
+// the length, each byte with the bit that tells an ASCII letter's case set.
+std::uint32_t nameHash(std::string_view name)
+{
+    const std::size_t n = std::min<std::size_t>(name.size(), 8);
+    std::uint64_t head = 0, tail = 0;
+    if (n > 0) {
+        std::memcpy(&head, name.data(), n);
+        std::memcpy(&tail, name.data() + name.size() - n, n);
+    }
+    constexpr std::uint64_t CaseBits = 0x2020202020202020;
+    std::uint64_t h = ((head | CaseBits) * 0x9E3779B97F4A7C15) ^ ((tail | CaseBits) * 0xC2B2AE3D27D4EB4F) ^
+                      (name.size() * 0x165667B19E3779F9);
+    return static_cast<std::uint32_t>(h >> 40);
+}
+
+} // namespace
 
 ProfileImage::ProfileImage(std::string bytes) : Owned(std::move(bytes)), Text(Owned)
 {
@@ -136,7 +173,7 @@ bool ProfileImage::scanNextSection() const
             if (line.kind == Line::Section) {
                 Sections.back().BodyEnd = pos;
                 Scanned = end + eolSize;
-                Sections.push_back({line, Scanned, std::string_view::npos, {}, false});
+                Sections.emplace_back(line, Scanned);
                 return true;
             }
         }
@@ -157,36 +194,76 @@ std::optional<std::size_t> ProfileImage::findSection(std::string_view section) c
     }
 }
 
-// The section's lines, parsed the first time they are needed.
-std::vector<ProfileImage::Line>& ProfileImage::linesOf(std::size_t section) const
+// The section with its entry lines noted, in one pass over its lines the first time; the
+// last section divided so far is divided up to the next header by the same pass.
+ProfileImage::Section& ProfileImage::indexed(std::size_t section) const
 {
-    if (section + 1 == Sections.size())
-        scanNextSection(); // its end is the next header or the end of the text
     Section& s = Sections[section];
-    if (s.Parsed)
-        return s.Lines;
-    const std::string_view body = Text.substr(s.BodyStart, s.BodyEnd - s.BodyStart);
-    LineEndFinder finder(body);
-    std::size_t pos = 0;
-    while (pos < body.size()) {
-        std::size_t end = finder.next(pos);
+    if (s.Indexed)
+        return s;
+    s.Indexed = true;
+    const bool open = s.BodyEnd == NoPosition;
+    const std::size_t bodyEnd = open ? Text.size() : s.BodyEnd;
+    LineEndFinder finder(Text);
+    std::size_t pos = s.BodyStart;
+    while (pos < bodyEnd) {
+        const std::size_t end = finder.next(pos);
         std::size_t eolSize = 0;
-        if (end < body.size())
-            eolSize = (body[end] == '\r' && end + 1 < body.size() && body[end + 1] == '\n') ? 2 : 1;
-        s.Lines.push_back(parseLine(body.substr(pos, end - pos), body.substr(end, eolSize)));
+        if (end < Text.size())
+            eolSize = (Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n') ? 2 : 1;
+        const std::string_view text = Text.substr(pos, end - pos);
+        std::size_t first = 0;
+        while (first < text.size() && isBlank(text[first]))
+            ++first;
+        if (first < text.size() && text[first] != ';') {
+            if (open && text[first] == '[') {
+                Line line = parseLine(text, Text.substr(end, eolSize));
+                if (line.kind == Line::Section) {
+                    s.BodyEnd = pos;
+                    Scanned = end + eolSize;
+                    Sections.emplace_back(line, Scanned);
+                    return Sections[section];
+                }
+            }
+            const std::string_view key = trim(text.substr(first, text.find('=', first) - first));
+            s.Entries.push_back(static_cast<std::uint64_t>(pos) << HashBits | nameHash(key));
+        }
         pos = end + eolSize;
     }
-    s.Parsed = true;
-    return s.Lines;
+    if (open) {
+        Scanned = Text.size();
+        s.BodyEnd = Scanned;
+    }
+    return s;
 }
 
-std::optional<std::size_t> ProfileImage::findKey(const std::vector<Line>& lines, std::string_view key)
+// The line of the text that starts at start, as our writes left it.
+ProfileImage::Line ProfileImage::lineAt(const Section& s, std::size_t start) const
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == Line::Section)
-            break;
-        if (lines[i].kind == Line::Entry && sameAsciiName(lines[i].name, key))
-            return i;
+    auto rewrite = std::lower_bound(s.Rewrites.begin(), s.Rewrites.end(), start,
+                                    [](const Rewrite& r, std::size_t at) { return r.Start < at; });
+    if (rewrite != s.Rewrites.end() && rewrite->Start == start)
+        return parseLine(rewrite->Text, Crlf);
+    auto [text, eol] = lineFrom(Text, start);
+    return parseLine(text, eol);
+}
+
+std::optional<ProfileImage::KeyLine> ProfileImage::findKey(const Section& s, std::string_view key) const
+{
+    constexpr std::uint64_t HashMask = (std::uint64_t{1} << HashBits) - 1;
+    const std::uint64_t hash = nameHash(key);
+    for (std::uint64_t entry : s.Entries) {
+        if ((entry & HashMask) != hash)
+            continue;
+        const std::size_t start = static_cast<std::size_t>(entry >> HashBits);
+        Line line = lineAt(s, start);
+        if (sameAsciiName(line.name, key))
+            return KeyLine{line, start, NoPosition};
+    }
+    for (std::size_t i = 0; i < s.Added.size(); ++i) {
+        Line line = parseLine(s.Added[i], Crlf);
+        if (sameAsciiName(line.name, key))
+            return KeyLine{line, NoPosition, i};
     }
     return std::nullopt;
 }
@@ -196,11 +273,10 @@ std::optional<std::string> ProfileImage::read(std::string_view section, std::str
     auto header = findSection(section);
     if (!header)
         return std::nullopt;
-    const std::vector<Line>& lines = linesOf(*header);
-    auto line = findKey(lines, key);
-    if (!line || !lines[*line].hasValue)
+    auto found = findKey(indexed(*header), key);
+    if (!found || !found->Parsed.hasValue)
         return std::nullopt;
-    std::string_view value = lines[*line].value;
+    std::string_view value = found->Parsed.value;
     if (hasMatchingQuotes(value))
         value = value.substr(1, value.size() - 2);
     return std::string(value);
@@ -208,64 +284,93 @@ std::optional<std::string> ProfileImage::read(std::string_view section, std::str
 
 std::string_view ProfileImage::remember(std::string text) { return Written.emplace_back(std::move(text)); }
 
-// Whatever is added after the text's last line needs that line ended first.
-void ProfileImage::endLastLine()
+// New entries go after the section's last entry line, or right after its header.
+std::size_t ProfileImage::insertionPoint(const Section& s) const
 {
-    if (LastLineEnded || Text.empty() || Text.back() == '\n' || Text.back() == '\r')
-        return;
-    LastLineEnded = true;
-    while (scanNextSection()) {
-    }
-    const std::size_t last = Sections.size() - 1;
-    Section& s = Sections[last];
-    if (s.BodyStart < s.BodyEnd)
-        linesOf(last).back().eol = Crlf;
-    else
-        s.Header.eol = Crlf;
+    if (s.Entries.empty())
+        return s.BodyStart;
+    auto [text, eol] = lineFrom(Text, static_cast<std::size_t>(s.Entries.back() >> HashBits));
+    return static_cast<std::size_t>(eol.data() - Text.data()) + eol.size();
 }
 
 void ProfileImage::write(std::string_view section, std::string_view key, std::string_view value)
 {
     checkProfileValue(key, value);
     std::string quoted = quoteProfileValue(value);
-    endLastLine();
+    // Whatever is written, the text's last line gets a line end, as something may follow it.
+    EndText = EndText || (!Text.empty() && Text.back() != '\n' && Text.back() != '\r');
     auto header = findSection(section);
     if (!header) {
-        Section added{parseLine(remember("[" + std::string(section) + "]"), Crlf), 0, 0, {}, true};
-        added.Lines.push_back(parseLine(remember(std::string(key) + "=" + quoted), Crlf));
+        // The whole text is divided now: the section goes after it.
+        Section added(parseLine(remember("[" + std::string(section) + "]"), Crlf), Text.size(), Text.size());
+        added.Indexed = true;
+        added.Added.push_back(remember(std::string(key) + "=" + quoted));
         Sections.push_back(std::move(added));
         return;
     }
-    std::vector<Line>& lines = linesOf(*header);
-    if (auto line = findKey(lines, key)) {
-        std::string spelling(lines[*line].name);
-        lines[*line] = parseLine(remember(spelling + "=" + quoted), Crlf);
+    Section& s = indexed(*header);
+    auto found = findKey(s, key);
+    if (!found) {
+        s.Added.push_back(remember(std::string(key) + "=" + quoted));
         return;
     }
-    std::size_t after = 0; // after the section's last entry, or right after its header
-    for (std::size_t i = 0; i < lines.size() && lines[i].kind != Line::Section; ++i) {
-        if (lines[i].kind == Line::Entry)
-            after = i + 1;
+    std::string_view line = remember(std::string(found->Parsed.name) + "=" + quoted);
+    if (found->Added != NoPosition) {
+        s.Added[found->Added] = line;
+        return;
     }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after),
-                 parseLine(remember(std::string(key) + "=" + quoted), Crlf));
+    auto at = std::lower_bound(s.Rewrites.begin(), s.Rewrites.end(), found->Start,
+                               [](const Rewrite& r, std::size_t start) { return r.Start < start; });
+    if (at != s.Rewrites.end() && at->Start == found->Start) {
+        at->Text = line;
+        return;
+    }
+    auto [text, eol] = lineFrom(Text, found->Start);
+    s.Rewrites.insert(at,
+                      {found->Start, static_cast<std::size_t>(eol.data() - Text.data()) + eol.size(), line});
+}
+
+// Hands out the image's bytes in order, as pieces of the text and of our lines.
+template <typename Out> void ProfileImage::emit(Out&& out) const
+{
+    bool lastLineOpen = EndText;
+    auto copy = [&](std::size_t from, std::size_t to) {
+        out(Text.substr(from, to - from));
+        if (to == Text.size() && lastLineOpen) {
+            out(Crlf);
+            lastLineOpen = false;
+        }
+    };
+    for (const Section& s : Sections) {
+        out(s.Header.text);
+        out(s.Header.eol);
+        std::size_t pos = s.BodyStart;
+        for (const Rewrite& r : s.Rewrites) {
+            copy(pos, r.Start);
+            out(r.Text);
+            out(Crlf);
+            pos = r.End;
+            lastLineOpen = lastLineOpen && pos < Text.size();
+        }
+        if (!s.Added.empty()) {
+            const std::size_t at = insertionPoint(s);
+            copy(pos, at);
+            pos = at;
+            for (std::string_view line : s.Added) {
+                out(line);
+                out(Crlf);
+            }
+        }
+        copy(pos, s.BodyEnd == NoPosition ? Text.size() : s.BodyEnd);
+    }
 }
 
 void ProfileImage::appendTo(std::string& out) const
 {
-    out.reserve(out.size() + Text.size() + 64 * Written.size());
-    for (const Section& s : Sections) {
-        out.append(s.Header.text);
-        out.append(s.Header.eol);
-        if (!s.Parsed) {
-            out.append(Text.substr(s.BodyStart, s.BodyEnd - s.BodyStart));
-            continue;
-        }
-        for (const Line& line : s.Lines) {
-            out.append(line.text);
-            out.append(line.eol);
-        }
-    }
+    std::size_t size = 0;
+    emit([&](std::string_view piece) { size += piece.size(); });
+    out.reserve(out.size() + size);
+    emit([&](std::string_view piece) { out.append(piece); });
 }
 
 std::string ProfileImage::bytes() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -32,8 +33,7 @@ public:
     void appendTo(std::string& out) const;
 
 private:
-    // A line and what it is by the profile rules, parsed once: every lookup passes
-    // every line before its own, and a file may hold many thousands of them.
+    // A line and what it is by the profile rules.
     struct Line {
         enum Kind : unsigned char { Other, Section, Entry };
         std::string_view text;
@@ -43,32 +43,55 @@ private:
         std::string_view value; // entry value, trimmed, quotes kept
         bool hasValue = false;  // a key line without "=" reads as missing, yet hides later lines
     };
+    // An entry line of the text written anew: the bytes from Start to End give way to Text and a CRLF.
+    struct Rewrite {
+        std::size_t Start = 0, End = 0;
+        std::string_view Text;
+    };
     // A section header (none for the lines before the first one) and its lines up to the
-    // next header, which stay the file's bytes until a lookup or a write looks into them.
+    // next header. The lines stay the file's bytes: the first lookup into the section notes
+    // where each entry line starts and a hash of its key, a few bytes a line, as a file may
+    // hold many thousands of them; our writes are kept beside the bytes.
     struct Section {
+        Section() = default;
+        Section(Line header, std::size_t bodyStart, std::size_t bodyEnd = std::string_view::npos)
+            : Header(header), BodyStart(bodyStart), BodyEnd(bodyEnd)
+        {
+        }
         Line Header;
         std::size_t BodyStart = 0;
         std::size_t BodyEnd = std::string_view::npos; // npos: the text is not divided that far yet
-        std::vector<Line> Lines;
-        bool Parsed = false;
+        std::vector<std::uint64_t> Entries;           // start << HashBits | hash of the key
+        bool Indexed = false;
+        std::vector<Rewrite> Rewrites;       // in the order of the text
+        std::vector<std::string_view> Added; // entries after the last entry line, each ended by a CRLF
     };
+    // Where findKey found a key: a line of the text (Start) or an added one (Added).
+    struct KeyLine {
+        Line Parsed;
+        std::size_t Start = std::string_view::npos;
+        std::size_t Added = std::string_view::npos;
+    };
+    static constexpr unsigned HashBits = 24;
     static Line parseLine(std::string_view text, std::string_view eol);
+    Line lineAt(const Section& s, std::size_t start) const;
     bool scanNextSection() const;
     std::optional<std::size_t> findSection(std::string_view section) const;
-    std::vector<Line>& linesOf(std::size_t section) const;
-    static std::optional<std::size_t> findKey(const std::vector<Line>& lines, std::string_view key);
+    Section& indexed(std::size_t section) const;
+    std::optional<KeyLine> findKey(const Section& s, std::string_view key) const;
+    std::size_t insertionPoint(const Section& s) const;
     std::string_view remember(std::string text);
-    void endLastLine();
+    template <typename Out> void emit(Out&& out) const;
 
     std::string Owned;
     std::string_view Text;
     std::deque<std::string> Written; // stable storage for the lines we write
     // Filled only as far as lookups need: a lookup divides the text up to the section it
-    // wants and parses that section alone, so a large section nobody asks for is passed
+    // wants and indexes that section alone, so a large section nobody asks for is passed
     // once, line ends only, or not at all.
     mutable std::vector<Section> Sections;
     mutable std::size_t Scanned = 0; // bytes of Text divided into sections
-    bool LastLineEnded = false;
+    bool EndText = false;            // a write was made and the text's last line has no line end
 };
 
 // Throws SettingsError when value holds CR, LF or NUL: such a value would add
