@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,6 +99,9 @@ public:
     // refused; every refusal or failure throws FileError with the reason, in the
     // operator's words.
     ReplacementFile(const std::string& path, std::string_view bytes);
+    // The same for content given as pieces, written in their order: a large file edited
+    // in a few places need not be copied whole into one buffer first.
+    ReplacementFile(const std::string& path, std::span<const std::string_view> pieces);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;

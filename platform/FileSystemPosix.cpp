@@ -16,6 +16,7 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -52,17 +53,31 @@ std::unique_ptr<posix::TempFile> lockedTempFile(const std::string& dir, const st
 }
 
 // 0 or the error that stopped the write.
-int writeAll(int fd, std::string_view bytes)
+int writeAll(int fd, std::span<const std::string_view> pieces)
 {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (std::string_view piece : pieces) {
+        if (!piece.empty())
+            left.push_back({const_cast<char*>(piece.data()), piece.size()});
+    }
+    std::size_t first = 0;
+    while (first < left.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+        ssize_t n = ::writev(fd, left.data() + first, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno;
         if (n == 0)
             return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        auto done = static_cast<std::size_t>(n);
+        while (first < left.size() && done >= left[first].iov_len)
+            done -= left[first++].iov_len;
+        if (done > 0) {
+            left[first].iov_base = static_cast<char*>(left[first].iov_base) + done;
+            left[first].iov_len -= done;
+        }
     }
     return 0;
 }
@@ -245,14 +260,14 @@ void checkReplaceable(const std::string& target, const struct stat& st)
 }
 
 // 0 or the error that kept the bytes from reaching the disk in full.
-int fillTemp(posix::TempFile& temp, std::string_view bytes, const struct stat* old)
+int fillTemp(posix::TempFile& temp, std::span<const std::string_view> pieces, const struct stat* old)
 {
     mode_t mode = old ? (old->st_mode & 07777) : newFileMode();
     if (old)
         (void)::fchown(temp.fd(), old->st_uid, old->st_gid); // best effort: keep the owner when run by root
     int error = ::fchmod(temp.fd(), mode) == 0 ? 0 : errno;
     if (!error)
-        error = writeAll(temp.fd(), bytes);
+        error = writeAll(temp.fd(), pieces);
     if (!error && ::fsync(temp.fd()) != 0)
         error = errno;
     return error;
@@ -318,7 +333,13 @@ struct ReplacementFile::Parts {
     std::unique_ptr<posix::TempFile> Temp;
 };
 
-ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
+ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes)
+    : ReplacementFile(path, std::span<const std::string_view>(&bytes, 1))
+{
+}
+
+ReplacementFile::ReplacementFile(const std::string& path, std::span<const std::string_view> pieces)
+    : Impl(new Parts)
 {
     std::string refusal;
     Impl->Target = followedLinks(path, refusal);
@@ -337,7 +358,7 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     Impl->Temp = lockedTempFile(dir, posix::fileNameOf(target), error);
     if (!Impl->Temp)
         throw FileError("Cannot create a file in the folder " + dir + ": " + errorText(error));
-    error = fillTemp(*Impl->Temp, bytes, exists ? &st : nullptr);
+    error = fillTemp(*Impl->Temp, pieces, exists ? &st : nullptr);
     if (error)
         throw FileError(errorText(error));
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,9 +181,31 @@ DWORD moveIntoPlace(const std::wstring& temp, const std::wstring& target, bool e
 
 // 0 or the error that kept the bytes from reaching the disk in full. The file stays open,
 // and so safe from a sweep, until it is put in place.
-DWORD fillTemp(TempFile& temp, std::string_view bytes)
+// Small pieces are gathered into one write, as each write is a call into the system.
+bool writePieces(HANDLE file, std::span<const std::string_view> pieces)
 {
-    if (!writeAll(temp.handle(), bytes) || !::FlushFileBuffers(temp.handle()))
+    constexpr std::size_t Gathered = 65536;
+    std::string buffer;
+    for (std::string_view piece : pieces) {
+        if (buffer.size() + piece.size() > Gathered) {
+            if (!writeAll(file, buffer))
+                return false;
+            buffer.clear();
+        }
+        if (piece.size() > Gathered) {
+            if (!writeAll(file, piece))
+                return false;
+        }
+        else {
+            buffer.append(piece);
+        }
+    }
+    return writeAll(file, buffer);
+}
+
+DWORD fillTemp(TempFile& temp, std::span<const std::string_view> pieces)
+{
+    if (!writePieces(temp.handle(), pieces) || !::FlushFileBuffers(temp.handle()))
         return ::GetLastError();
     return 0;
 }
@@ -297,7 +321,13 @@ struct ReplacementFile::Parts {
     std::unique_ptr<TempFile> Temp;
 };
 
-ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes) : Impl(new Parts)
+ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes)
+    : ReplacementFile(path, std::span<const std::string_view>(&bytes, 1))
+{
+}
+
+ReplacementFile::ReplacementFile(const std::string& path, std::span<const std::string_view> pieces)
+    : Impl(new Parts)
 {
     Impl->Path = path;
     std::optional<std::wstring> wide = widen(path);
@@ -319,7 +349,7 @@ ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes
     if (!temp.valid())
         throw FileError("Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) + ": " +
                         errorText(temp.error()));
-    if (DWORD error = fillTemp(temp, bytes))
+    if (DWORD error = fillTemp(temp, pieces))
         throw FileError(errorText(error));
 }
 

@@ -93,40 +93,44 @@ void ProfileFile::lock(std::optional<FileLock>& lock) const
         throw unableToWrite(FileName, "Another program keeps it locked; nothing was saved");
 }
 
-std::optional<std::string> ProfileFile::merge(const std::optional<std::string>& current) const
+// False when there is nothing to write.
+bool ProfileFile::merge(const std::optional<std::string>& current, NewContent& content) const
 {
     if (current && Pending.empty())
-        return std::nullopt; // only the entries of a new file, and there is a file
+        return false; // only the entries of a new file, and there is a file
     // The file's own encoding is kept: the pending values are in the code page and go
     // into the file in whatever encoding its mark says. Only UTF-16 needs its text
     // apart from the bytes; any other file is edited over the bytes as read.
     const ProfileEncoding encoding = current ? profileEncodingOf(*current) : ProfileEncoding::Windows1254;
-    std::string decoded;
     std::string_view text;
     if (encoding == ProfileEncoding::Utf16LE) {
         try {
-            decoded = decodeProfileFile(*current).Text;
+            content.Decoded = decodeProfileFile(*current).Text;
         }
         catch (const SettingsError& e) {
             throw unableToWrite(FileName, e.what());
         }
-        text = decoded;
+        text = content.Decoded;
     }
     else if (current) {
         text = std::string_view(*current).substr(profileMark(encoding).size());
     }
-    ProfileImage image(text, ProfileImage::Borrowed{});
+    content.Image = std::make_unique<ProfileImage>(text, ProfileImage::Borrowed{});
+    ProfileImage& image = *content.Image;
     if (!current) {
         for (const Entry& e : NewFileEntries)
             image.write(e.section, e.key, valueFromAnsi(encoding, e.value));
     }
     for (const Entry& e : Pending)
         image.write(e.section, e.key, valueFromAnsi(encoding, e.value));
-    if (encoding == ProfileEncoding::Utf16LE)
-        return encodeProfileFile({encoding, image.bytes()});
-    std::string merged(profileMark(encoding));
-    image.appendTo(merged);
-    return merged;
+    if (encoding == ProfileEncoding::Utf16LE) {
+        content.Encoded = encodeProfileFile({encoding, image.bytes()});
+        content.Pieces = {content.Encoded};
+        return true;
+    }
+    content.Pieces = image.pieces();
+    content.Pieces.insert(content.Pieces.begin(), profileMark(encoding));
+    return true;
 }
 
 // The first attempt writes and syncs the new content before it takes the lock, and
@@ -139,11 +143,11 @@ bool ProfileFile::flushOnce(bool firstAttempt)
     if (!firstAttempt)
         lock(held);
     const std::optional<std::string> current = readForRewrite();
-    const std::optional<std::string> merged = merge(current);
-    if (!merged)
+    NewContent merged;
+    if (!merge(current, merged))
         return true;
     try {
-        ReplacementFile replacement(FileName, *merged);
+        ReplacementFile replacement(FileName, merged.Pieces);
         if (firstAttempt) {
             lock(held);
             removeStrayTemporaryFiles(FileName);

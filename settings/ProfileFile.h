@@ -52,7 +52,14 @@ private:
     void loadImage();
     std::optional<std::string> readForRewrite() const;
     void lock(std::optional<FileLock>& lock) const;
-    std::optional<std::string> merge(const std::optional<std::string>& current) const;
+    // The file's new content: pieces of the bytes as read with our lines between them.
+    struct NewContent {
+        std::string Decoded; // a UTF-16 file's text, which the image edits
+        std::unique_ptr<ProfileImage> Image;
+        std::string Encoded; // that text as UTF-16 again
+        std::vector<std::string_view> Pieces;
+    };
+    bool merge(const std::optional<std::string>& current, NewContent& content) const;
     bool flushOnce(bool firstAttempt);
 
     std::string FileName;

@@ -373,6 +373,16 @@ void ProfileImage::appendTo(std::string& out) const
     emit([&](std::string_view piece) { out.append(piece); });
 }
 
+std::vector<std::string_view> ProfileImage::pieces() const
+{
+    std::vector<std::string_view> out;
+    emit([&](std::string_view piece) {
+        if (!piece.empty())
+            out.push_back(piece);
+    });
+    return out;
+}
+
 std::string ProfileImage::bytes() const
 {
     std::string out;

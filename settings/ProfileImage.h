@@ -31,6 +31,9 @@ public:
 
     std::string bytes() const;
     void appendTo(std::string& out) const;
+    // The same bytes as pieces of the text and of our lines, in order; they stay valid while
+    // the image and the text it was made over do.
+    std::vector<std::string_view> pieces() const;
 
 private:
     // A line and what it is by the profile rules.
