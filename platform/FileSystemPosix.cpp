@@ -3,6 +3,7 @@
 #include "platform/AbandonedFilesPosix.h"
 #include "platform/FileError.h"
 #include "platform/PosixFiles.h"
+#include "platform/SameBytes.h"
 #include "platform/TrustedPath.h"
 
 #include <algorithm>
@@ -277,24 +278,6 @@ int fillTemp(posix::TempFile& temp, std::span<const std::string_view> pieces, co
 
 namespace {
 
-// Whether reading fd to its end gives exactly expected, a block at a time, so that a
-// large file is compared without a second copy of it in memory.
-bool readsAs(int fd, std::string_view expected)
-{
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0 && expected.empty();
-        const auto size = static_cast<std::size_t>(n);
-        if (size > expected.size() || std::memcmp(buffer, expected.data(), size) != 0)
-            return false;
-        expected.remove_prefix(size);
-    }
-}
-
 // Whether the file at target is still the one a save merged into: its bytes, or its absence.
 // A writer that ignores the lock may have changed it while we wrote ours.
 bool stillHolds(const std::string& target, const std::optional<std::string>& expected)
@@ -302,7 +285,14 @@ bool stillHolds(const std::string& target, const std::optional<std::string>& exp
     OpenedFile now = openRegularFile(target);
     if (now.Fd < 0)
         return !expected && now.Failure.Result == FileRead::Missing;
-    bool same = expected && now.Size == expected->size() && readsAs(now.Fd, *expected);
+    const auto read = [fd = now.Fd](char* buffer, std::size_t size) -> long long {
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, size);
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    };
+    bool same = expected && now.Size == expected->size() && readsAs(read, *expected);
     ::close(now.Fd);
     return same;
 }

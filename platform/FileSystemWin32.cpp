@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FileError.h"
+#include "platform/SameBytes.h"
 #include "platform/Win32Text.h"
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 class Handle {
 public:
     explicit Handle(HANDLE h) : H(h) {}
+    Handle(Handle&& other) noexcept : H(std::exchange(other.H, INVALID_HANDLE_VALUE)) {}
     ~Handle()
     {
         if (valid())
@@ -287,31 +290,86 @@ FileRead readWholeFile(const std::string& path)
     return readFileStart(path, UINTMAX_MAX);
 }
 
-FileRead readFileStart(const std::string& path, std::uintmax_t maxBytes)
+namespace {
+
+// The regular file at a path, open for reading, and its size when the system tells it; or,
+// with no handle, why it was not opened.
+struct OpenedFile {
+    Handle File;
+    std::optional<std::uintmax_t> Size;
+    FileRead Failure;
+};
+
+OpenedFile notOpened(FileRead failure)
+{
+    return {Handle(INVALID_HANDLE_VALUE), std::nullopt, std::move(failure)};
+}
+
+OpenedFile openForReading(const std::string& path)
 {
     std::optional<std::wstring> wide = widen(path);
     if (!wide)
-        return FileRead::failure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME));
+        return notOpened(FileRead::failure(FileRead::Unreadable, errorText(ERROR_INVALID_NAME)));
     DWORD attributes = ::GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return failedCall(::GetLastError());
+        return notOpened(failedCall(::GetLastError()));
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return FileRead::failure(FileRead::Refused, IsADirectory);
-    Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
-        return failedCall(::GetLastError());
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-        return FileRead::failure(FileRead::Refused, IsADevice);
+        return notOpened(FileRead::failure(FileRead::Refused, IsADirectory));
+    OpenedFile opened{Handle(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr)),
+                      std::nullopt, FileRead{}};
+    if (!opened.File.valid()) {
+        opened.Failure = failedCall(::GetLastError());
+        return opened;
+    }
+    if (::GetFileType(opened.File.get()) != FILE_TYPE_DISK) {
+        opened.File.close();
+        opened.Failure = FileRead::failure(FileRead::Refused, IsADevice);
+        return opened;
+    }
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(opened.File.get(), &size) && size.QuadPart >= 0)
+        opened.Size = static_cast<std::uintmax_t>(size.QuadPart);
+    return opened;
+}
+
+} // namespace
+
+FileRead readFileStart(const std::string& path, std::uintmax_t maxBytes)
+{
+    OpenedFile opened = openForReading(path);
+    if (!opened.File.valid())
+        return opened.Failure;
     FileRead result;
     result.Result = FileRead::Read;
-    LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
-        result.Bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size.QuadPart, maxBytes)));
-    if (DWORD error = readAll(file.get(), result.Bytes, maxBytes))
+    if (opened.Size && *opened.Size > 0)
+        result.Bytes.reserve(static_cast<std::size_t>(std::min(*opened.Size, maxBytes)));
+    if (DWORD error = readAll(opened.File.get(), result.Bytes, maxBytes))
         return FileRead::failure(FileRead::Unreadable, errorText(error));
     return result;
 }
+
+namespace {
+
+// Whether the file at path is still the one a save merged into: its bytes, or its absence.
+// A writer that ignores the lock may have changed it while we wrote ours.
+bool stillHolds(const std::string& path, const std::optional<std::string>& expected)
+{
+    OpenedFile now = openForReading(path);
+    if (!now.File.valid())
+        return !expected && now.Failure.Result == FileRead::Missing;
+    if (!expected || (now.Size && *now.Size != expected->size()))
+        return false;
+    const auto read = [file = now.File.get()](char* buffer, std::size_t size) -> long long {
+        DWORD n = 0;
+        if (!::ReadFile(file, buffer, static_cast<DWORD>(size), &n, nullptr))
+            return -1;
+        return n;
+    };
+    return readsAs(read, *expected);
+}
+
+} // namespace
 
 // The temporary file and what is needed to put it in place of the file.
 struct ReplacementFile::Parts {
@@ -357,8 +415,7 @@ ReplacementFile::~ReplacementFile() = default;
 
 bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expected)
 {
-    FileRead now = readWholeFile(Impl->Path);
-    if (expected ? now.Result != FileRead::Read || now.Bytes != *expected : now.Result != FileRead::Missing)
+    if (!stillHolds(Impl->Path, expected))
         return false;
     TempFile& temp = *Impl->Temp;
     if (!temp.close()) // the move needs it closed
