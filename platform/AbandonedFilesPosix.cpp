@@ -39,7 +39,7 @@ void removeIfAbandoned(int dirFd, const char* name)
 
 } // namespace
 
-void removeAbandonedFiles(int folderFd, const std::string& prefix)
+void removeAbandonedFiles(int folderFd, const std::string& prefix, const std::string& except)
 {
     // A descriptor of its own: reading the folder moves the offset it shares.
     int readFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -51,7 +51,7 @@ void removeAbandonedFiles(int folderFd, const std::string& prefix)
     }
     std::vector<std::string> names; // gathered first: removing while reading may skip entries
     while (const dirent* entry = ::readdir(dir)) {
-        if (isOurTempName(entry->d_name, prefix))
+        if (isOurTempName(entry->d_name, prefix) && entry->d_name != except)
             names.emplace_back(entry->d_name);
     }
     ::closedir(dir);

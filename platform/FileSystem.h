@@ -86,11 +86,6 @@ private:
     State Outcome = NoFile;
 };
 
-// Removes the temporary files that earlier saves left beside path when they were
-// killed before putting them in place: only files named as ours, and only those that
-// no live save holds open. Call holding the exclusive lock. Never fails.
-void removeStrayTemporaryFiles(const std::string& path);
-
 // New content for the file at a path, written beside it and safely on disk before it
 // takes the file's place. Removed unless it was put in place.
 class ReplacementFile {
@@ -112,6 +107,12 @@ public:
     // checked right before the switch; returns false, leaving the file as it is, when
     // it changed. Throws FileError with the reason when it fails.
     bool replaceIfUnchanged(const std::optional<std::string>& expected);
+
+    // Removes the temporary files that earlier saves left beside the file when they were
+    // killed before putting them in place: only files named as ours, and only those that
+    // no live save holds open; this one's own is passed over. Call holding the exclusive
+    // lock. Never fails.
+    void removeStrayTemporaryFiles();
 
 private:
     struct Parts; // the platform's temporary file

@@ -34,7 +34,8 @@ std::string tempPrefix(const std::string& base) { return "." + base + std::strin
 // A new temporary file, locked for as long as it is open so that a stray-file sweep of
 // another save never takes it for one a killed save left; nothing when none could be
 // made, with `error` saying why.
-std::unique_ptr<posix::TempFile> lockedTempFile(const std::string& dir, const std::string& base, int& error)
+std::unique_ptr<posix::TempFile> lockedTempFile(const std::string& dir, const std::string& base, int& error,
+                                                struct stat& st)
 {
     // A sweep may remove the file between its creation and our lock: then make another.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -44,7 +45,6 @@ std::unique_ptr<posix::TempFile> lockedTempFile(const std::string& dir, const st
             error = temp->error();
             return nullptr;
         }
-        struct stat st {};
         if (::flock(temp->fd(), LOCK_EX) == 0 && ::fstat(temp->fd(), &st) == 0 && st.st_nlink > 0)
             return temp;
         temp->release(); // the sweep has it
@@ -261,12 +261,14 @@ void checkReplaceable(const std::string& target, const struct stat& st)
 }
 
 // 0 or the error that kept the bytes from reaching the disk in full.
-int fillTemp(posix::TempFile& temp, std::span<const std::string_view> pieces, const struct stat* old)
+int fillTemp(posix::TempFile& temp, const struct stat& made, std::span<const std::string_view> pieces,
+             const struct stat* old)
 {
     mode_t mode = old ? (old->st_mode & 07777) : newFileMode();
-    if (old)
-        (void)::fchown(temp.fd(), old->st_uid, old->st_gid); // best effort: keep the owner when run by root
-    int error = ::fchmod(temp.fd(), mode) == 0 ? 0 : errno;
+    // Best effort: keep the owner when run by root.
+    if (old && (old->st_uid != made.st_uid || old->st_gid != made.st_gid))
+        (void)::fchown(temp.fd(), old->st_uid, old->st_gid);
+    int error = (made.st_mode & 07777) == mode || ::fchmod(temp.fd(), mode) == 0 ? 0 : errno;
     if (!error)
         error = writeAll(temp.fd(), pieces);
     if (!error && ::fsync(temp.fd()) != 0)
@@ -318,9 +320,15 @@ Move moveIntoPlace(const std::string& temp, const std::string& target, bool repl
 
 // The temporary file and what is needed to put it in place of the file.
 struct ReplacementFile::Parts {
+    ~Parts()
+    {
+        if (DirFd >= 0)
+            ::close(DirFd);
+    }
     std::string Target; // the file a symbolic link points to, or the path
     std::string Dir;
     std::unique_ptr<posix::TempFile> Temp;
+    int DirFd = -1; // the folder, once the sweep opened it: the sync after the rename needs it too
 };
 
 ReplacementFile::ReplacementFile(const std::string& path, std::string_view bytes)
@@ -345,10 +353,11 @@ ReplacementFile::ReplacementFile(const std::string& path, std::span<const std::s
     Impl->Dir = posix::directoryOf(target);
     const std::string& dir = Impl->Dir;
     int error = 0;
-    Impl->Temp = lockedTempFile(dir, posix::fileNameOf(target), error);
+    struct stat made {};
+    Impl->Temp = lockedTempFile(dir, posix::fileNameOf(target), error, made);
     if (!Impl->Temp)
         throw FileError("Cannot create a file in the folder " + dir + ": " + errorText(error));
-    error = fillTemp(*Impl->Temp, pieces, exists ? &st : nullptr);
+    error = fillTemp(*Impl->Temp, made, pieces, exists ? &st : nullptr);
     if (error)
         throw FileError(errorText(error));
 }
@@ -369,8 +378,20 @@ bool ReplacementFile::replaceIfUnchanged(const std::optional<std::string>& expec
     }
     Impl->Temp->release();
     Impl->Temp->close(); // synced before the rename: a late error changes nothing now
-    (void)posix::syncDirectory(Impl->Dir);
+    if (Impl->DirFd >= 0)
+        (void)::fsync(Impl->DirFd);
+    else
+        (void)posix::syncDirectory(Impl->Dir);
     return true;
+}
+
+void ReplacementFile::removeStrayTemporaryFiles()
+{
+    if (Impl->DirFd < 0)
+        Impl->DirFd = ::open(Impl->Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Impl->DirFd >= 0)
+        removeAbandonedFiles(Impl->DirFd, tempPrefix(posix::fileNameOf(Impl->Target)),
+                             posix::fileNameOf(Impl->Temp->path()));
 }
 
 std::string executablePath()
@@ -385,19 +406,18 @@ std::string executablePath()
 
 namespace {
 
-bool sameFile(int fd, const std::string& path)
+// Whether the file that byFd describes is still the one at path.
+bool sameFile(const struct stat& byFd, const std::string& path)
 {
-    struct stat byFd {
-    }, byPath{};
-    return ::fstat(fd, &byFd) == 0 && ::stat(path.c_str(), &byPath) == 0 && byFd.st_dev == byPath.st_dev &&
-           byFd.st_ino == byPath.st_ino;
+    struct stat byPath {};
+    return ::stat(path.c_str(), &byPath) == 0 && byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }
 
-// A descriptor of the regular file at path, opened without waiting on a FIFO or device; -1 when none.
-int openForLock(const std::string& path)
+// A descriptor of the regular file at path, opened without waiting on a FIFO or device, and
+// what fstat said of it; -1 when none.
+int openForLock(const std::string& path, struct stat& st)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         return -1;
@@ -406,7 +426,7 @@ int openForLock(const std::string& path)
 }
 
 // Polls rather than blocks, so that a program that never lets go costs a bounded wait.
-bool waitForLock(int& fd, const std::string& path, int operation, const LockWait& wait,
+bool waitForLock(int& fd, struct stat& st, const std::string& path, int operation, const LockWait& wait,
                  std::chrono::steady_clock::time_point deadline)
 {
     auto pause = std::chrono::microseconds(100);
@@ -420,6 +440,8 @@ bool waitForLock(int& fd, const std::string& path, int operation, const LockWait
                 return false;
             ::close(fd);
             fd = writable;
+            if (::fstat(fd, &st) != 0)
+                return false;
             continue;
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
@@ -440,17 +462,18 @@ FileLock::FileLock(const std::string& path, Mode mode, const LockWait& wait)
     const auto deadline = std::chrono::steady_clock::now() + wait.Longest;
     const int operation = mode == Exclusive ? LOCK_EX : LOCK_SH;
     for (;;) {
-        int fd = openForLock(path);
+        struct stat st {};
+        int fd = openForLock(path, st);
         if (fd < 0) {
             Outcome = NoFile;
             return;
         }
-        if (!waitForLock(fd, path, operation, wait, deadline)) {
+        if (!waitForLock(fd, st, path, operation, wait, deadline)) {
             ::close(fd);
             Outcome = TimedOut;
             return;
         }
-        if (sameFile(fd, path)) {
+        if (sameFile(st, path)) {
             Handle = fd;
             Outcome = Locked;
             return;
@@ -463,18 +486,4 @@ FileLock::~FileLock()
 {
     if (Handle >= 0)
         ::close(static_cast<int>(Handle));
-}
-
-void removeStrayTemporaryFiles(const std::string& path)
-{
-    std::string refusal;
-    const std::string target = followedLinks(path, refusal);
-    if (!refusal.empty())
-        return; // a link we do not follow: nothing beside it is ours to tidy
-    const std::string prefix = tempPrefix(posix::fileNameOf(target));
-    int folder = ::open(posix::directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    removeAbandonedFiles(folder, prefix);
-    ::close(folder);
 }

@@ -560,12 +560,9 @@ FileLock::~FileLock()
 
 // A live save keeps its temporary file open without delete sharing, so that removing it
 // fails; one that can be removed was left by a save that died.
-void removeStrayTemporaryFiles(const std::string& path)
+void ReplacementFile::removeStrayTemporaryFiles()
 {
-    std::optional<std::wstring> wide = widen(path);
-    if (!wide)
-        return;
-    const std::wstring target = resolveLink(*wide, ::GetFileAttributesW(wide->c_str()));
+    const std::wstring& target = Impl->Target;
     const std::size_t base = baseStart(target);
     const std::wstring dir = target.substr(0, base);
     const std::wstring prefix = tempPrefix(target.substr(base));
@@ -576,7 +573,8 @@ void removeStrayTemporaryFiles(const std::string& path)
     std::vector<std::wstring> names;
     do {
         const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-        if (!(found.dwFileAttributes & skipped) && isOurTempName(found.cFileName, prefix))
+        if (!(found.dwFileAttributes & skipped) && isOurTempName(found.cFileName, prefix) &&
+            dir + found.cFileName != Impl->Temp->path())
             names.emplace_back(found.cFileName);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);

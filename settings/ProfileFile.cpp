@@ -150,7 +150,7 @@ bool ProfileFile::flushOnce(bool firstAttempt)
         ReplacementFile replacement(FileName, merged.Pieces);
         if (firstAttempt) {
             lock(held);
-            removeStrayTemporaryFiles(FileName);
+            replacement.removeStrayTemporaryFiles();
         }
         return replacement.replaceIfUnchanged(current);
     }
