@@ -42,8 +42,8 @@ public:
             if (NextLf == std::string_view::npos)
                 NextLf = Bytes.size();
         }
-        std::size_t cr = Bytes.substr(0, NextLf).find('\r', from);
-        return cr == std::string_view::npos ? NextLf : cr;
+        const void* cr = std::memchr(Bytes.data() + from, '\r', NextLf - from);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - Bytes.data()) : NextLf;
     }
 
 private:
@@ -211,13 +211,13 @@ ProfileImage::Section& ProfileImage::indexed(std::size_t section) const
         std::size_t eolSize = 0;
         if (end < Text.size())
             eolSize = (Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n') ? 2 : 1;
-        const std::string_view text = Text.substr(pos, end - pos);
-        std::size_t first = 0;
-        while (first < text.size() && isBlank(text[first]))
+        const char* first = Text.data() + pos;
+        const char* const last = Text.data() + end;
+        while (first < last && isBlank(*first))
             ++first;
-        if (first < text.size() && text[first] != ';') {
-            if (open && text[first] == '[') {
-                Line line = parseLine(text, Text.substr(end, eolSize));
+        if (first < last && *first != ';') {
+            if (open && *first == '[') {
+                Line line = parseLine(Text.substr(pos, end - pos), Text.substr(end, eolSize));
                 if (line.kind == Line::Section) {
                     s.BodyEnd = pos;
                     Scanned = end + eolSize;
@@ -225,7 +225,11 @@ ProfileImage::Section& ProfileImage::indexed(std::size_t section) const
                     return Sections[section];
                 }
             }
-            const std::string_view key = trim(text.substr(first, text.find('=', first) - first));
+            const void* eq = std::memchr(first, '=', static_cast<std::size_t>(last - first));
+            const char* keyEnd = eq ? static_cast<const char*>(eq) : last;
+            while (keyEnd > first && isBlank(keyEnd[-1]))
+                --keyEnd;
+            const std::string_view key(first, static_cast<std::size_t>(keyEnd - first));
             s.Entries.push_back(static_cast<std::uint64_t>(pos) << HashBits | nameHash(key));
         }
         pos = end + eolSize;
