@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
                                                          commandLineOutput(), commandLineErrors()))
             return *exitCode;
     }
+    skipHopelessSessionBusLookup();
     QApplication Application(argc, argv);
     // Lets the desktop match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));

@@ -33,3 +33,10 @@ void attachParentConsole();
 // the standard streams and each of their locale's facets, which only the command line needs.
 std::ostream& commandLineOutput();
 std::ostream& commandLineErrors();
+
+// On an X display with no session bus address, the first use of D-Bus (the toolkit's
+// accessibility bridge, while the window's tab bar is built) has libdbus fork the program to
+// run "dbus-launch --autolaunch" and look for a bus. Where no bus socket exists and no
+// dbus-launch is installed, that lookup can only fail, after delaying the window; this says
+// at once that there is no bus instead. Where a bus may be found, and on Windows, it does nothing.
+void skipHopelessSessionBusLookup();

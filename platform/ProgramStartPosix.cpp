@@ -1,7 +1,12 @@
 #include "platform/ProgramStart.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <streambuf>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +33,49 @@ private:
     std::FILE* File;
 };
 
+bool isSocket(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// As libdbus looks for it: the copy of its own build, then the first on PATH.
+bool dbusLaunchInstalled()
+{
+    if (::access("/usr/bin/dbus-launch", X_OK) == 0)
+        return true;
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/bin:/usr/bin";
+    for (;;) {
+        const std::size_t end = dirs.find(':');
+        std::string dir(dirs.substr(0, end));
+        if (::access(((dir.empty() ? "." : dir) + "/dbus-launch").c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string_view::npos)
+            return false;
+        dirs.remove_prefix(end + 1);
+    }
+}
+
+bool hasText(const char* value)
+{
+    return value && *value;
+}
+
 } // namespace
+
+void skipHopelessSessionBusLookup()
+{
+    if (hasText(std::getenv("DBUS_SESSION_BUS_ADDRESS")))
+        return;
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    if (hasText(runtimeDir) && isSocket(std::string(runtimeDir) + "/bus"))
+        return;
+    if (dbusLaunchInstalled())
+        return;
+    // An address libdbus cannot open: connecting fails at once, as the lookup would have.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 ProgramArguments::ProgramArguments(int argc, char* argv[]) : Texts(argv, argv + argc)
 {

@@ -139,3 +139,7 @@ std::ostream& commandLineErrors()
 {
     return std::cerr;
 }
+
+void skipHopelessSessionBusLookup()
+{
+}
