@@ -74,6 +74,10 @@ inline std::vector<Read> reads()
         {"letters_after_header_ignored", "[S]x\r\nK=2\r\n", "S", "K", "2"},
         {"blanks_inside_header_ignored", "[ \tS\t ]  \r\nK=3\r\n", "S", "K", "3"},
         {"close_bracket_first_is_a_key", "[S]\r\n]T[=4\r\nK=5\r\n", "S", "K", "5"},
+        // Long keys that differ only in the middle are still told apart.
+        {"keys_alike_but_for_the_middle",
+         "[S]\r\nGatewayAddress_1_OfTheSite=1\r\ngatewayaddress_2_ofthesite=2\r\n", "S",
+         "GatewayAddress_2_OfTheSite", "2"},
     };
 }
 
@@ -136,6 +140,11 @@ inline std::vector<Edit> edits()
          "[S]\rA=1\r[T]\rB=1\r[U]\nX=1\n",
          {{"T", "B", "2"}, {"S", "C", "3"}, {"U", "Y", "4"}},
          "[S]\rA=1\rC=3\r\n[T]\rB=2\r\n[U]\nX=1\nY=4\r\n"},
+        {"keys_alike_but_for_the_middle_rewritten_apart",
+         "[S]\r\nGatewayAddress_1_OfTheSite=1\r\nGatewayAddress_2_OfTheSite=2\r\n",
+         {{"S", "GatewayAddress_2_OfTheSite", "9"}, {"S", "GatewayAddress_3_OfTheSite", "3"}},
+         "[S]\r\nGatewayAddress_1_OfTheSite=1\r\nGatewayAddress_2_OfTheSite=9\r\nGatewayAddress_3_OfTheSite="
+         "3\r\n"},
         // Any write ends the file's last line, even in a section it does not touch.
         {"last_line_ended_in_a_section_not_written",
          "[S]\r\nA=1\r\n[U]\r\nX=1",
