@@ -41,20 +41,23 @@ void removeIfAbandoned(int dirFd, const char* name)
 
 void removeAbandonedFiles(int folderFd, const std::string& prefix, const std::string& except)
 {
-    // A descriptor of its own: reading the folder moves the offset it shares.
-    int readFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = readFd < 0 ? nullptr : ::fdopendir(readFd);
-    if (!dir) {
-        if (readFd >= 0)
-            ::close(readFd);
+    // The names straight from the folder's descriptor, from its start: a stream of our own
+    // would cost a descriptor and three more calls into the system for every save.
+    if (::lseek(folderFd, 0, SEEK_SET) != 0)
         return;
-    }
     std::vector<std::string> names; // gathered first: removing while reading may skip entries
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isOurTempName(entry->d_name, prefix) && entry->d_name != except)
-            names.emplace_back(entry->d_name);
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t n = ::getdents64(folderFd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            if (isOurTempName(entry->d_name, prefix) && entry->d_name != except)
+                names.emplace_back(entry->d_name);
+            at += entry->d_reclen;
+        }
     }
-    ::closedir(dir);
     for (const std::string& name : names)
         removeIfAbandoned(folderFd, name.c_str());
 }
