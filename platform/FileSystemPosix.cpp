@@ -136,6 +136,19 @@ std::string followedLinks(const std::string& path, std::string& refusal)
     return trusted.Path;
 }
 
+// The same, and true with what stat says of the file when the name is no link, as it
+// mostly is: the one look serves both, for a save looks at the file three times.
+bool followedLinks(const std::string& path, std::string& target, std::string& refusal, struct stat& st)
+{
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        target = path;
+        refusal.clear();
+        return true;
+    }
+    target = followedLinks(path, refusal);
+    return false;
+}
+
 mode_t newFileMode()
 {
     mode_t mask = ::umask(0);
@@ -179,12 +192,12 @@ OpenedFile openRegularFile(const std::string& path)
 {
     // A look before the open: opening a FIFO for reading waits for a writer, and
     // opening a device may act on it.
-    std::string refusal;
-    const std::string target = followedLinks(path, refusal);
+    std::string target, refusal;
+    struct stat st {};
+    const bool looked = followedLinks(path, target, refusal, st);
     if (!refusal.empty())
         return {-1, 0, FileRead::failure(FileRead::Refused, refusal)};
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0)
+    if (!looked && ::stat(target.c_str(), &st) != 0)
         return {-1, 0, failedCall(errno)};
     if (!S_ISREG(st.st_mode))
         return {-1, 0, FileRead::failure(FileRead::Refused, notARegularFile(st.st_mode))};
@@ -340,12 +353,12 @@ ReplacementFile::ReplacementFile(const std::string& path, std::span<const std::s
     : Impl(new Parts)
 {
     std::string refusal;
-    Impl->Target = followedLinks(path, refusal);
+    struct stat st {};
+    const bool looked = followedLinks(path, Impl->Target, refusal, st);
     if (!refusal.empty())
         throw FileError(refusal);
     const std::string& target = Impl->Target;
-    struct stat st {};
-    bool exists = ::stat(target.c_str(), &st) == 0;
+    bool exists = looked || ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         throw FileError(errorText(errno));
     if (exists)
