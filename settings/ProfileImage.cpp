@@ -256,10 +256,18 @@ std::optional<ProfileImage::KeyLine> ProfileImage::findKey(const Section& s, std
 {
     constexpr std::uint64_t HashMask = (std::uint64_t{1} << HashBits) - 1;
     const std::uint64_t hash = nameHash(key);
-    for (std::uint64_t entry : s.Entries) {
-        if ((entry & HashMask) != hash)
+    const std::uint64_t* entry = s.Entries.data();
+    const std::uint64_t* const end = entry + s.Entries.size();
+    for (;; ++entry) {
+        // Four at a time without a branch each: most sections hold none of the key's hash.
+        while (end - entry >= 4 && ((entry[0] & HashMask) != hash) & ((entry[1] & HashMask) != hash) &
+                                       ((entry[2] & HashMask) != hash) & ((entry[3] & HashMask) != hash))
+            entry += 4;
+        if (entry == end)
+            break;
+        if ((*entry & HashMask) != hash)
             continue;
-        const std::size_t start = static_cast<std::size_t>(entry >> HashBits);
+        const std::size_t start = static_cast<std::size_t>(*entry >> HashBits);
         Line line = lineAt(s, start);
         if (sameAsciiName(line.name, key))
             return KeyLine{line, start, NoPosition};
