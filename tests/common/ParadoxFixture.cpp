@@ -62,6 +62,34 @@ std::vector<PxFieldSpec> userFields(int keySize, int passwordSize, int messageSi
     return {{key, pxfAlpha, keySize}, {password, pxfAlpha, passwordSize}, {message, pxfAlpha, messageSize}};
 }
 
+std::vector<PxFieldSpec> everyFieldType(bool fineDecimal)
+{
+    std::vector<PxFieldSpec> fields = userFields(20, 20, 20);
+    fields.push_back({"KISA", 0x03, 2});
+    fields.push_back({"UZUN", 0x04, 4});
+    fields.push_back({"SIRA", 0x16, 4});
+    fields.push_back({"SAYI", 0x06, 8});
+    fields.push_back({"PARA", 0x05, 8});
+    fields.push_back({"ONDALIK", 0x17, 17, 2});
+    if (fineDecimal)
+        fields.push_back({"INCE", 0x17, 17, 9});
+    fields.push_back({"TARIH", 0x02, 4});
+    fields.push_back({"SAAT", 0x14, 4});
+    fields.push_back({"ZAMAN", 0x15, 8});
+    fields.push_back({"AKTIF", 0x09, 1});
+    fields.push_back({"VERI", 0x18, 6});
+    return fields;
+}
+
+PxTableSpec threeUsers()
+{
+    return {userFields(20, 20, 20),
+            {{std::string("GUMRUK01"), std::string("ftp\xFE\xFD"), std::string("mesaj1")},
+             {std::string("ACENTE\xDE"), std::string("gizli"), std::string("m2")},
+             {std::string("BETA"), std::string("b"), std::string("m3")}},
+            1254};
+}
+
 void writeParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout)
 {
     pxdoc_t* doc = PX_new2(quiet, nullptr, nullptr, nullptr);

@@ -48,6 +48,13 @@ std::vector<PxFieldSpec> userFields(int keySize = 35, int passwordSize = 64, int
                                     const std::string& password = "EDISIFRESI",
                                     const std::string& message = "MESAJSIFRESI");
 
+// The three user fields, then one field of every other type a user table may hold; with
+// fineDecimal a second BCD field, of nine decimals, follows the first.
+std::vector<PxFieldSpec> everyFieldType(bool fineDecimal);
+
+// Three users in code page 1254, with letters of that code page in a key and a password.
+PxTableSpec threeUsers();
+
 void writeParadoxTable(const std::filesystem::path& path, const PxTableSpec& layout);
 
 // Overwrites bytes of a file in place, for headers that pxlib does not write.

@@ -28,24 +28,6 @@ struct Generated {
 
 void PrintTo(const Generated& g, std::ostream* out) { *out << g.Name; }
 
-std::vector<PxFieldSpec> everyType()
-{
-    std::vector<PxFieldSpec> fields = userFields(20, 20, 20);
-    fields.push_back({"KISA", 0x03, 2});
-    fields.push_back({"UZUN", 0x04, 4});
-    fields.push_back({"SIRA", 0x16, 4});
-    fields.push_back({"SAYI", 0x06, 8});
-    fields.push_back({"PARA", 0x05, 8});
-    fields.push_back({"ONDALIK", 0x17, 17, 2});
-    fields.push_back({"INCE", 0x17, 17, 9});
-    fields.push_back({"TARIH", 0x02, 4});
-    fields.push_back({"SAAT", 0x14, 4});
-    fields.push_back({"ZAMAN", 0x15, 8});
-    fields.push_back({"AKTIF", 0x09, 1});
-    fields.push_back({"VERI", 0x18, 6});
-    return fields;
-}
-
 class CellMaker {
 public:
     CellMaker(unsigned seed, int codePage, bool raw) : Random(seed), Raw(raw)
@@ -217,7 +199,7 @@ TEST_P(AgainstPxlib, EveryValueIsWhatPxlibReads)
 {
     const Generated& g = GetParam();
     CellMaker make(g.Seed, g.CodePage, g.RawBytes);
-    PxTableSpec layout{everyType(), {}, g.CodePage};
+    PxTableSpec layout{everyFieldType(true), {}, g.CodePage};
     layout.BlockKilobytes = g.BlockKilobytes;
     for (int r = 0; r < 300; ++r) {
         std::vector<PxCell> row;

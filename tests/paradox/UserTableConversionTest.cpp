@@ -23,15 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PxTableSpec threeUsers()
-{
-    return {userFields(20, 20, 20),
-            {{std::string("GUMRUK01"), std::string("ftp\xFE\xFD"), std::string("mesaj1")},
-             {std::string("ACENTE\xDE"), std::string("gizli"), std::string("m2")},
-             {std::string("BETA"), std::string("b"), std::string("m3")}},
-            1254};
-}
-
 std::set<std::string> filesIn(const fs::path& dir)
 {
     std::set<std::string> names;

@@ -29,30 +29,13 @@ std::string inCodePage(int codePage, std::string_view text)
     return out;
 }
 
-std::vector<PxFieldSpec> everyType()
-{
-    std::vector<PxFieldSpec> fields = userFields(20, 20, 20);
-    fields.push_back({"KISA", 0x03, 2});
-    fields.push_back({"UZUN", 0x04, 4});
-    fields.push_back({"SIRA", 0x16, 4});
-    fields.push_back({"SAYI", 0x06, 8});
-    fields.push_back({"PARA", 0x05, 8});
-    fields.push_back({"ONDALIK", 0x17, 17, 2});
-    fields.push_back({"TARIH", 0x02, 4});
-    fields.push_back({"SAAT", 0x14, 4});
-    fields.push_back({"ZAMAN", 0x15, 8});
-    fields.push_back({"AKTIF", 0x09, 1});
-    fields.push_back({"VERI", 0x18, 6});
-    return fields;
-}
-
 // Ten records over two 1 KiB blocks, two of them deleted: the code page's own letters,
 // the edges of each number type, empty fields, and bytes of every kind.
 PxTableSpec everyTypeTable(int codePage)
 {
     const bool turkish = codePage == 1254 || codePage == 857;
     const std::string letters = turkish ? "ĞÜŞİÖÇğüşıöç" : "ÄÖÜäöüßéñ";
-    PxTableSpec table{everyType(), {}, codePage, {3, 8}};
+    PxTableSpec table{everyFieldType(false), {}, codePage, {3, 8}};
     table.BlockKilobytes = 1;
     auto text = [&](const std::string& t) { return PxCell{inCodePage(codePage, t)}; };
     using L = long long;
@@ -70,15 +53,6 @@ PxTableSpec everyTypeTable(int codePage)
                               L{700000 + r * 40}, L{r * 3600000}, 6.3e13 + r * 86400000.0, L{r % 2},
                               PxRaw{std::string(6, static_cast<char>(r * 37))}});
     return table;
-}
-
-PxTableSpec threeUsers()
-{
-    return {userFields(20, 20, 20),
-            {{std::string("GUMRUK01"), std::string("ftp\xFE\xFD"), std::string("mesaj1")},
-             {std::string("ACENTE\xDE"), std::string("gizli"), std::string("m2")},
-             {std::string("BETA"), std::string("b"), std::string("m3")}},
-            1254};
 }
 
 void write(const std::string& directory, const std::string& name, const PxTableSpec& table)
