@@ -145,7 +145,9 @@ grep -qxF "$RUN/user.db was open to other users (mode 644); now 600, as it holds
 check_vnc_loopback_only
 check_screenshot "$RUN"
 window=$(DISPLAY=$APP_DISPLAY XAUTHORITY=$APP_XAUTH xdotool search --onlyvisible --pid "$APP_PID" | head -n 1)
-DISPLAY=$APP_DISPLAY XAUTHORITY=$APP_XAUTH xdotool windowfocus --sync "$window" key Escape
+# Esc closes the window on its key press, and the script then ends the display, so the key's
+# release may find no server and xdotool fail: its status says nothing, the script's end does.
+DISPLAY=$APP_DISPLAY XAUTHORITY=$APP_XAUTH xdotool windowfocus --sync "$window" key Escape || true
 check_all_ended
 check_output_is_ours
 
