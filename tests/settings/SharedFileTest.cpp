@@ -3,6 +3,7 @@
 
 #include "platform/FileSystem.h"
 #include "settings/SettingsError.h"
+#include "tests/common/HeldLock.h"
 #include "tests/common/TempDir.h"
 #include "settings/UntSettings.h"
 
@@ -76,33 +77,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// Another writer that follows the convention: holds the exclusive lock on the file
-// while the test acts as that program.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string& path) : Fd(::open(path.c_str(), O_RDWR | O_CLOEXEC))
-    {
-        if (Fd < 0 || ::flock(Fd, LOCK_EX) != 0)
-            ADD_FAILURE() << "cannot lock " << path;
-    }
-    ~LockHolder() { release(); }
-    // Rewrites the file in place through the locked descriptor.
-    void rewriteInPlace(const std::string& bytes)
-    {
-        EXPECT_EQ(::pwrite(Fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-        EXPECT_EQ(::ftruncate(Fd, static_cast<off_t>(bytes.size())), 0);
-    }
-    void release()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-        Fd = -1;
-    }
-
-private:
-    int Fd;
-};
-
 class SharedFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -148,11 +122,12 @@ TEST_P(SaveWaitsForTheLock, AndKeepsTheUpdateMadeUnderIt)
 {
     const std::string advanced = replaced(start, "MessageCounter=10000", "MessageCounter=10001");
     auto settings = edited("2121");
-    LockHolder holder(path);
+    HeldLock holder(path);
+    ASSERT_TRUE(holder.locked());
     std::thread save = saveInBackground(settings);
     const bool atTheLock = eventually([&] { return saverAtTheLock(); });
     if (GetParam() == Update::InPlace) {
-        holder.rewriteInPlace(advanced);
+        EXPECT_TRUE(holder.rewrite(advanced));
     }
     else {
         writeBytes(dir.file("other.tmp"), advanced);
@@ -176,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Update, SaveWaitsForTheLock, ::testing::Values(Update::
 TEST_F(SharedFile, LoadWaitsForAWriterHoldingTheLock)
 {
     const std::string advanced = replaced(start, "MessageCounter=10000", "MessageCounter=777");
-    LockHolder holder(path);
-    holder.rewriteInPlace(start.substr(0, start.size() / 2)); // the writer is halfway through
+    HeldLock holder(path);
+    ASSERT_TRUE(holder.locked());
+    EXPECT_TRUE(holder.rewrite(start.substr(0, start.size() / 2))); // the writer is halfway through
     int32_t counter = 0;
     std::string gw5;
     std::thread load([&] {
@@ -187,7 +163,7 @@ TEST_F(SharedFile, LoadWaitsForAWriterHoldingTheLock)
         gw5 = s.FTPSunucuIp_GW5;
     });
     EXPECT_TRUE(eventually([&] { return descriptorsOn(path) >= 2; })) << "the load never came to the lock";
-    holder.rewriteInPlace(advanced);
+    EXPECT_TRUE(holder.rewrite(advanced));
     holder.release();
     load.join();
     EXPECT_EQ(counter, 777);
@@ -197,7 +173,8 @@ TEST_F(SharedFile, LoadWaitsForAWriterHoldingTheLock)
 TEST_F(SharedFile, SaveGivesUpOnALockThatIsNeverReleasedAndWritesNothing)
 {
     auto settings = edited("2121");
-    LockHolder holder(path);
+    HeldLock holder(path);
+    ASSERT_TRUE(holder.locked());
     std::thread save = saveInBackground(settings);
     save.join();
     EXPECT_EQ(saveError,
