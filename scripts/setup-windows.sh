@@ -29,15 +29,29 @@ need_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# apt-get source needs a deb-src entry: the same archive and suites as the binary entries.
+# apt-get source needs a deb-src entry: the same archives and suites as the binary entries, taken from
+# whichever form the machine's sources are in (deb822 files in sources.list.d, or the classic one-line form
+# that the Debian installer and debootstrap write).
 ensure_deb_src() {
   if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     return 0
   fi
-  local list=/etc/apt/sources.list.d/debian.sources
-  [ -f "$list" ] || { log "no $list to copy a deb-src entry from"; return 1; }
-  log "adding deb-src entries beside $list"
-  sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo tee /etc/apt/sources.list.d/velnor-deb-src.sources >/dev/null
+  local entries="" f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && grep -qE '^Types:.*\bdeb\b' "$f" || continue
+    entries+=$(sed -E 's/^Types:.*$/Types: deb-src/' "$f")$'\n\n'
+  done
+  if [ -n "$entries" ]; then
+    log "adding deb-src entries beside the deb822 sources"
+    printf '%s' "$entries" | $sudo tee /etc/apt/sources.list.d/velnor-deb-src.sources >/dev/null
+  else
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] && entries+=$(sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$f")$'\n'
+    done
+    [ -n "${entries//[[:space:]]/}" ] || { log "no deb entry in /etc/apt/sources.list or sources.list.d to make a deb-src entry from"; return 1; }
+    log "adding deb-src entries beside the one-line sources"
+    printf '%s' "$entries" | $sudo tee /etc/apt/sources.list.d/velnor-deb-src.list >/dev/null
+  fi
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 }
 
@@ -57,18 +71,67 @@ fetch_source() {
   touch "$into/.velnor-unpacked"
 }
 
+# Runs a long build step with its output in a log, printing the build tool's count ("[412/1873]")
+# once a minute, so a first run that takes most of an hour says how far it is.
+with_progress() {
+  local what=$1 log=$2; shift 2
+  "$@" >"$log" 2>&1 &
+  local pid=$! started=$SECONDS
+  while ! wait_for "$pid" 60; do
+    local count
+    count=$(tail -c 4096 "$log" | tr '\r' '\n' | grep -oE '^\[[0-9]+/[0-9]+\]' | tail -n 1)
+    log "$what: ${count:-starting} after $(( (SECONDS - started) / 60 )) min"
+  done
+  wait "$pid"
+}
+
+# True when process $1 has ended within $2 seconds.
+wait_for() {
+  local i
+  for ((i = 0; i < $2; i++)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 1
+  done
+  ! kill -0 "$1" 2>/dev/null
+}
+
 options_key() { printf '%s' "$*" | sha1sum | cut -c1-10; }
 
 # --- Qt ------------------------------------------------------------------------------------------
 qt_version=""
-qt_options=(-static -static-runtime -release -xplatform win32-g++ -nomake examples -nomake tests
-  -nomake benchmarks -no-pkg-config -no-opengl -no-dbus -no-icu -qt-zlib -qt-libpng -no-libjpeg
-  -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion -no-feature-network -no-feature-sql
-  -no-feature-printsupport -no-feature-concurrent -no-feature-xml -no-feature-androiddeployqt
-  -no-feature-tabletevent -no-feature-direct2d1_1)
-# direct2d itself stays on: qtbase builds its DirectWrite font engine only with direct2d and
-# directwrite both on. direct2d1_1 drops just the direct2d platform plugin, which wants wintab,
-# a library the Debian source does not carry.
+qt_options=(
+  # How it is built: one static release library set for MinGW-w64, the runtime linked in, nothing but
+  # the libraries (no examples, tests or benchmarks of Qt's own).
+  -static -static-runtime -release -xplatform win32-g++ -nomake examples -nomake tests -nomake benchmarks
+  -no-pkg-config
+  # Third-party code: Qt's own copies, so nothing is taken from the build machine; no OpenGL, D-Bus or
+  # ICU on Windows (the program paints with the raster engine and needs no bus or collation).
+  -no-opengl -no-dbus -no-icu -qt-zlib -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+  -qt-doubleconversion
+  # Modules no code of ours reaches: the network, SQL (SQLite is compiled in directly), printing,
+  # concurrency and XML.
+  -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-concurrent -no-feature-xml
+  -no-feature-androiddeployqt -no-feature-tabletevent
+  # direct2d itself stays on: qtbase builds its DirectWrite font engine only with direct2d and
+  # directwrite both on. direct2d1_1 drops just the direct2d platform plugin, which wants wintab,
+  # a library the Debian source does not carry.
+  -no-feature-direct2d1_1
+  # Widgets the program, its tests and the installer never make. What stays: the window, tabs, line
+  # and text edits, combo boxes and completers, buttons, group boxes, labels, the table view and its
+  # header, the status bar, message boxes and dialogs, tooltips, menus, the file dialog (the platform's
+  # dialog helpers), the Windows and Fusion styles, accessibility.
+  -no-feature-graphicsview -no-feature-graphicseffect -no-feature-mdiarea -no-feature-dockwidget
+  -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-wizard -no-feature-toolbox
+  -no-feature-dial -no-feature-lcdnumber -no-feature-splashscreen -no-feature-keysequenceedit
+  -no-feature-fontcombobox -no-feature-fontdialog -no-feature-colordialog -no-feature-commandlinkbutton
+  -no-feature-columnview -no-feature-textbrowser -no-feature-datawidgetmapper -no-feature-syntaxhighlighter
+  -no-feature-errormessage -no-feature-systemtrayicon
+  # The undo framework and the text document's writers and readers other than HTML (labels and
+  # message boxes use rich text), PDF, QPicture and QMovie: nothing of ours asks for them.
+  -no-feature-undoview -no-feature-undogroup -no-feature-undostack -no-feature-undocommand
+  -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+  -no-feature-pdf -no-feature-picture -no-feature-movie
+)
 
 qt_prefix() { echo "$cache/qtbase-$qt_version-$(options_key "${qt_options[@]}")"; }
 
@@ -93,7 +156,7 @@ build_qt() {
   else
     log "resuming the build in $work/build"
   fi
-  (cd "$work/build" && cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1) ||
+  (cd "$work/build" && with_progress "qtbase" "$work/build.log" cmake --build . --parallel "$jobs") ||
     { tail -n 60 "$work/build.log" >&2; return 1; }
   (cd "$work/build" && cmake --install . >"$work/install.log" 2>&1) ||
     { tail -n 30 "$work/install.log" >&2; return 1; }
@@ -154,20 +217,35 @@ build_curl() {
   rm -rf "$work/build"
 }
 
+# Two runs at once (a test run beside a manual one) would build into the same folders, so each part
+# is built under a lock of its own: a run that needs only SQLite never waits behind the hour of Qt.
+# A part's folder is complete (it holds .velnor-built) or not used; when a part is built anew, the
+# folders of its earlier options are removed under the same lock.
+locked() {
+  local part=$1; shift
+  ( flock 9
+    "$@"
+    local current old stem
+    current=$("${part}_prefix")
+    stem=${current##*/}; stem=${stem%%-*}
+    for old in "$cache/$stem"-*; do
+      [ -e "$old" ] && [ "$old" != "$current" ] && rm -rf "$old"
+    done
+    true ) 9>"$cache/.lock-$part"
+}
+
 # --- main ----------------------------------------------------------------------------------------
 if [ "${1:-}" = "--sqlite" ]; then
   need_packages dpkg-dev tcl xz-utils make gcc
   ensure_deb_src
   sqlite_version=$(source_version sqlite3)
   mkdir -p "$cache"
-  exec 8>"$cache/.lock"
-  flock 8
-  build_sqlite
+  locked sqlite build_sqlite
   sqlite_prefix
   exit 0
 fi
 need_packages dpkg-dev cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-  qt6-base-dev qt6-base-dev-tools tcl xz-utils perl googletest
+  qt6-base-dev qt6-base-dev-tools tcl xz-utils perl googletest nsis sqlite3
 ensure_deb_src
 qt_version=$(source_version qt6-base)
 sqlite_version=$(source_version sqlite3)
@@ -178,17 +256,9 @@ if [ "${1:-}" = "--print" ]; then
   exit 0
 fi
 mkdir -p "$cache"
-# Two runs at once (a test run beside a manual one) would build into the same folders.
-exec 8>"$cache/.lock"
-flock 8
-build_sqlite
-build_qt
-build_curl
-# A cache of the previous options is no longer used by anything: keep only this set's folders.
-for old in "$cache"/qtbase-* "$cache"/sqlite-* "$cache"/curl-*; do
-  [ -e "$old" ] || continue
-  case "$old" in "$(qt_prefix)"|"$(sqlite_prefix)"|"$(curl_prefix)") ;; *) rm -rf "$old" ;; esac
-done
+locked sqlite build_sqlite
+locked qt build_qt
+locked curl build_curl
 {
   echo "set(VELNOR_WIN_QT_PREFIX \"$(qt_prefix)\")"
   echo "set(VELNOR_WIN_SQLITE_DIR \"$(sqlite_prefix)\")"
