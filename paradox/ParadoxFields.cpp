@@ -86,7 +86,18 @@ bool lengthFits(const ParadoxField& f)
 
 [[noreturn]] void unreadableName(const std::string& shown) { refuse(shown + " bozuk: bir alan adı okunamıyor."); }
 
+std::size_t fieldInfoAt(const ParadoxHeader& h)
+{
+    return h.VersionId >= FirstVersionWithDataHeader ? FieldInfoAt : FieldInfoAtWithoutDataHeader;
+}
+
 } // namespace
+
+std::size_t paradoxFieldNamesAt(const ParadoxHeader& h)
+{
+    const std::size_t count = h.FieldCount;
+    return fieldInfoAt(h) + 2 * count + 4 + 4 * count + (h.VersionId >= Version7 ? TableNameSlot7 : TableNameSlot);
+}
 
 ParadoxField paradoxField(std::string name, int type, int length, int decimals, const std::string& shown)
 {
@@ -108,12 +119,8 @@ std::vector<ParadoxField> readParadoxFields(std::string_view file, const Paradox
                                             const std::string& shown)
 {
     const std::size_t count = h.FieldCount;
-    const std::size_t infoAt =
-        h.VersionId >= FirstVersionWithDataHeader ? FieldInfoAt : FieldInfoAtWithoutDataHeader;
-    // Each field's type and size, a pointer to the table's name, one pointer per field
-    // name, the table's name, then the field names one after another.
-    const std::size_t namesAt =
-        infoAt + 2 * count + 4 + 4 * count + (h.VersionId >= Version7 ? TableNameSlot7 : TableNameSlot);
+    const std::size_t infoAt = fieldInfoAt(h);
+    const std::size_t namesAt = paradoxFieldNamesAt(h);
     const std::string_view header = file.substr(0, std::min<std::size_t>(h.HeaderSize, file.size()));
     if (namesAt > header.size())
         unreadableName(shown);
@@ -125,6 +132,9 @@ std::vector<ParadoxField> readParadoxFields(std::string_view file, const Paradox
         std::size_t end = header.find('\0', nameAt);
         if (end == std::string_view::npos)
             unreadableName(shown);
+        if (end - nameAt > ParadoxFieldNameLimit)
+            refuse(shown + " bozuk: " + std::to_string(i + 1) + ". alanın adı " +
+                   std::to_string(ParadoxFieldNameLimit) + " karakterden uzun.");
         auto name = CodePages::decode(h.CodePage, header.substr(nameAt, end - nameAt));
         if (!name || name->empty())
             unreadableName(shown);

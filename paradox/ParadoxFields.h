@@ -23,6 +23,9 @@ constexpr int BCD = 0x17;
 constexpr int Bytes = 0x18;
 } // namespace ParadoxType
 
+// Paradox names a field in at most this many characters (bytes, in its 8-bit code pages).
+constexpr std::size_t ParadoxFieldNameLimit = 25;
+
 // A field of the table with the SQLite column type its values go to.
 struct ParadoxField {
     std::string Name;       // UTF-8
@@ -39,8 +42,13 @@ struct ParadoxField {
 // fields, and a length that does not fit the type (it would be read past the record).
 ParadoxField paradoxField(std::string name, int type, int length, int decimals, const std::string& shownName);
 
+// Where the header's field names start: after each field's type and size, a pointer to the
+// table's name, one pointer per field name and the table's name.
+std::size_t paradoxFieldNamesAt(const ParadoxHeader& header);
+
 // The fields the header of the table `file` (its bytes from the start) describes, in
 // record order. Refuses names that cannot be read and lengths that do not add up to
-// the record size.
+// the record size, and names longer than a Paradox header allows (a damaged header),
+// naming the field's number.
 std::vector<ParadoxField> readParadoxFields(std::string_view file, const ParadoxHeader& header,
                                             const std::string& shownName);

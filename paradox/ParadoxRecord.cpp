@@ -12,7 +12,7 @@ namespace {
 // Paradox counts days from 1 January of year 1 as day 1; the calendar below counts serial
 // day numbers from 1 January 4713 BC.
 constexpr std::int64_t SerialDayOfParadoxDayZero = 1721425;
-constexpr double MillisecondsPerDay = 86400000.0;
+constexpr std::int64_t MillisecondsPerDay = 86400000;
 
 // Numbers are kept big-endian with the sign bit flipped, so that their bytes sort as
 // the numbers do; a negative floating-point number has every bit flipped.
@@ -122,17 +122,41 @@ ParadoxValue decodeAlpha(const ParadoxField& f, const char* data, const RecordPl
     return textValue(std::move(*text));
 }
 
+[[noreturn]] void refuseValue(const ParadoxField& f, const RecordPlace& r, const char* what)
+{
+    throw ConversionError(r.Shown + " eksik ya da bozuk: " + std::to_string(r.RecordNumber) + ". kayıt, " + f.Name +
+                          " alanındaki " + what + " geçersiz.");
+}
+
+// Rounded to whole milliseconds before it is split into a day and a time of day, so a
+// value a fraction of a millisecond short of midnight is the next day's 00:00:00, never
+// a 24:00:00 no clock shows.
 ParadoxValue timestampValue(const ParadoxField& f, const char* data, const RecordPlace& r)
 {
     double milliseconds = floatingNumber(data);
-    double days = std::floor(milliseconds / MillisecondsPerDay);
     // Beyond this no day number fits the calendar, and no real table holds one.
     constexpr double DayLimit = 2147483648.0;
+    double days = std::floor(milliseconds / double(MillisecondsPerDay));
     if (!(days >= -DayLimit && days < DayLimit))
-        throw ConversionError(r.Shown + " eksik ya da bozuk: " + std::to_string(r.RecordNumber) + ". kayıt, " +
-                            f.Name + " alanındaki zaman geçersiz.");
-    auto rest = static_cast<std::int64_t>(std::llround(milliseconds - days * MillisecondsPerDay));
-    return textValue(paradoxDateText(static_cast<std::int64_t>(days)) + " " + paradoxTimeText(rest));
+        refuseValue(f, r, "zaman");
+    // Within the limit the count fits 64 bits, so the split is exact.
+    const std::int64_t whole = std::llround(milliseconds);
+    std::int64_t day = whole / MillisecondsPerDay, rest = whole % MillisecondsPerDay;
+    if (rest < 0) {
+        rest += MillisecondsPerDay;
+        --day;
+    }
+    return textValue(paradoxDateText(day) + " " + paradoxTimeText(rest));
+}
+
+// A time of day counts milliseconds since midnight; one before it or from the next
+// midnight on is no time the old program could have stored.
+ParadoxValue timeValue(const ParadoxField& f, const char* data, const RecordPlace& r)
+{
+    std::int64_t milliseconds = signedNumber(data, 4);
+    if (milliseconds < 0 || milliseconds >= MillisecondsPerDay)
+        refuseValue(f, r, "saat");
+    return textValue(paradoxTimeText(milliseconds));
 }
 
 // Paradox leaves an empty field all zero bytes, whatever its type.
@@ -189,7 +213,7 @@ ParadoxValue decodeParadoxValue(const ParadoxField& f, const char* record, const
     case Date:
         return textValue(paradoxDateText(signedNumber(data, 4)));
     case Time:
-        return textValue(paradoxTimeText(signedNumber(data, 4)));
+        return timeValue(f, data, r);
     case Timestamp:
         return timestampValue(f, data, r);
     case BCD:

@@ -1,9 +1,13 @@
 #include "paradox/UserTableFile.h"
 
 #include "paradox/ConversionError.h"
+#include "paradox/RecordKeys.h"
 #include "userdb/Sqlite.h"
 #include "userdb/TableSchema.h"
 #include "userdb/UserFields.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +42,9 @@ bool matches(const sqlite::Statement& statement, int column, const ParadoxValue&
     case ParadoxValue::Kind::Integer:
         return type == sqlite::ValueType::Integer && statement.columnInt64(column) == v.Integer;
     case ParadoxValue::Kind::Real:
+        // SQLite keeps no NaN: it stores NULL in its place.
+        if (std::isnan(v.Real))
+            return type == sqlite::ValueType::Null;
         return type == sqlite::ValueType::Real && statement.columnDouble(column) == v.Real;
     case ParadoxValue::Kind::Text:
         return type == sqlite::ValueType::Text && statement.columnView(column) == v.Bytes;
@@ -90,17 +97,24 @@ void verifyUserTable(std::string_view file, const UserTablePlan& plan,
     sqlite::Connection db(":memory:", sqlite::OpenReadWrite);
     db.loadImage(file);
     readTableSchema(db, plan.Table, componentName, UserTableFields);
-    sqlite::Statement select(db, "SELECT " + columnList(plan) + " FROM " + sqlite::quoteName(plan.Table) +
-                                     " ORDER BY rowid");
-    std::size_t r = 0;
-    for (; select.step(); ++r) {
-        if (r == table.rowCount())
+    // Rows are matched to records by the key, the one column the table is sure to hold
+    // under that name: a Paradox field may be called rowid, oid or _rowid_.
+    const RecordKeys records(plan, table);
+    std::vector<bool> seen(table.rowCount());
+    sqlite::Statement select(db, "SELECT " + columnList(plan) + " FROM " + sqlite::quoteName(plan.Table));
+    while (select.step()) {
+        const std::size_t r = select.columnType(0) == sqlite::ValueType::Text ? records.find(select.columnView(0))
+                                                                              : RecordKeys::None;
+        if (r == RecordKeys::None)
+            differs("bir kaydın " + plan.Columns[0] + " alanı");
+        if (seen[r])
             differs("kayıt sayısı");
+        seen[r] = true;
         std::vector<ParadoxValue> row = table.row(r);
         for (std::size_t c = 0; c < plan.Columns.size(); ++c)
             if (!matches(select, static_cast<int>(c), plan.storedValue(row[plan.Source[c]], c)))
                 differs(std::to_string(r + 1) + ". kayıt, " + plan.Columns[c] + " alanı");
     }
-    if (r != table.rowCount())
+    if (std::find(seen.begin(), seen.end(), false) != seen.end())
         differs("kayıt sayısı");
 }

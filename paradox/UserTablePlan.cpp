@@ -5,7 +5,8 @@
 #include "userdb/UserFields.h"
 #include "UserTableSql.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <regex>
 #include <algorithm>
 #include <cstdint>
@@ -141,13 +142,20 @@ void checkKeys(const UserTablePlan& plan, const ParadoxTable& table, const std::
         refuse(shown + " aktarılamaz:" + why);
 }
 
+// A number as the fewest digits that read back as the same double (0.3, not
+// 0.29999999999999999): written out in full from 0.00001 up to 10^17, so a whole number
+// shows no fraction and no exponent, and with an exponent beyond. Zero has no sign.
 std::string numberText(const ParadoxValue& v)
 {
     if (v.Type == ParadoxValue::Kind::Integer)
         return std::to_string(v.Integer);
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v.Real);
-    return text;
+    const double number = v.Real == 0 ? 0.0 : v.Real;
+    const double size = std::fabs(number);
+    const bool inFull = number == 0 || (size >= 1e-5 && size < 1e17);
+    char text[64];
+    auto end = std::to_chars(text, text + sizeof text, number,
+                             inFull ? std::chars_format::fixed : std::chars_format::scientific).ptr;
+    return std::string(text, end);
 }
 
 } // namespace

@@ -43,13 +43,24 @@ std::string dateText(long days)
     return text;
 }
 
+// Whole milliseconds first: pxlib hands over the double as stored, and splitting it before
+// rounding would show a value just short of midnight as 24:00:00.
 std::string timestampText(double milliseconds)
 {
     double days = std::floor(milliseconds / MillisecondsPerDay);
     if (!(days >= -2147483648.0 && days < 2147483648.0))
         refuse("timestamp beyond any day");
-    long rest = std::lround(milliseconds - days * MillisecondsPerDay);
-    return dateText(static_cast<long>(days)) + " " + timeOfDay(rest);
+    const long long whole = std::llround(milliseconds), perDay = std::llround(MillisecondsPerDay);
+    const long long day = whole / perDay - (whole % perDay < 0);
+    return dateText(static_cast<long>(day)) + " " + timeOfDay(static_cast<long>(whole - day * perDay));
+}
+
+// pxlib gives any stored number; one outside the day has no time of day to show.
+std::string timeText(long milliseconds)
+{
+    if (milliseconds < 0 || milliseconds >= std::lround(MillisecondsPerDay))
+        refuse("a time outside the day");
+    return timeOfDay(milliseconds);
 }
 
 ParadoxValue text(std::string t) { return ParadoxValue{ParadoxValue::Kind::Text, 0, 0, std::move(t)}; }
@@ -112,7 +123,7 @@ ParadoxValue decode(pxdoc_t* doc, const ParadoxField& f, char* data, int codePag
     }
     case pxfTime: {
         long v = 0;
-        return PX_get_data_long(doc, data, f.Length, &v) ? text(timeOfDay(v)) : ParadoxValue{};
+        return PX_get_data_long(doc, data, f.Length, &v) ? text(timeText(v)) : ParadoxValue{};
     }
     case pxfTimestamp: {
         double v = 0;
@@ -132,6 +143,21 @@ ParadoxValue decode(pxdoc_t* doc, const ParadoxField& f, char* data, int codePag
     return {};
 }
 
+// True when every field name the header counts ends within the file. pxlib's get_px_head
+// reads the names a byte at a time and takes a read at the file's end for one more byte:
+// past the end each name costs 299 reads, and a header counting tens of thousands of
+// fields keeps it reading for minutes. Such a header is not given to pxlib.
+bool namesEndWithinFile(std::string_view file, const ParadoxHeader& h)
+{
+    std::size_t at = paradoxFieldNamesAt(h);
+    for (std::size_t i = 0; i < h.FieldCount; ++i, ++at) {
+        at = file.find('\0', std::min(at, file.size()));
+        if (at == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 // What the program checked before it let pxlib read a file.
 ParadoxHeader checkedHeader(const std::string& path)
 {
@@ -140,6 +166,8 @@ ParadoxHeader checkedHeader(const std::string& path)
     if (!h || h->Encrypted || !CodePages::isKnown(h->CodePage))
         refuse("not a table it was given");
     recordRuns(file.Bytes, *h, "oracle");
+    if (!namesEndWithinFile(file.Bytes, *h))
+        refuse("field names beyond the file's end, on which pxlib keeps reading");
     return *h;
 }
 
@@ -163,6 +191,9 @@ PxOracleTable readWithPxlib(const std::string& path)
         auto name = CodePages::decode(h.CodePage, f && f->px_fname ? f->px_fname : "");
         if (!f || !name || name->empty())
             refuse("a field without a name");
+        // pxlib reads up to 299 bytes of a name; Paradox writes none longer than this.
+        if (std::strlen(f->px_fname) > ParadoxFieldNameLimit)
+            refuse("a field name longer than Paradox allows");
         ParadoxField field = paradoxField(*name, static_cast<unsigned char>(f->px_ftype), f->px_flen, f->px_fdc, "oracle");
         field.Offset = static_cast<std::size_t>(recordBytes);
         recordBytes += field.Length;

@@ -16,5 +16,6 @@ struct PxOracleTable {
 
 // Throws ConversionError where pxlib refuses the file, where the checks the program made
 // before handing a file to pxlib refuse it, or where pxlib gives a value with no
-// defined text (a timestamp beyond any calendar day).
+// defined text (a timestamp beyond any calendar day, a time outside the day). Times and
+// timestamps are shown to the whole millisecond, never 24:00:00.
 PxOracleTable readWithPxlib(const std::string& path);

@@ -43,7 +43,7 @@ public:
             return {};
         if (f.Type == 0x01)
             return text(1 + pick(f.Length));
-        if (Raw && f.Type != 0x15) // a timestamp of arbitrary bytes has no day to show
+        if (Raw && f.Type != 0x15 && f.Type != 0x14) // arbitrary bytes are seldom a day or a time of day
             return PxRaw{f.Type == 0x17 ? rawBcd(f.Decimals) : bytes(f.Length)};
         switch (f.Type) {
         case 0x03:

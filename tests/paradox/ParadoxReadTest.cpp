@@ -1,7 +1,9 @@
 // Reading an existing site's Paradox user table: which files count as one, and
 // how its records and text come out.
 #include "tests/common/ParadoxFixture.h"
+#include "paradox/ConversionError.h"
 #include "paradox/ParadoxTable.h"
+#include "tests/common/PxOracle.h"
 #include "tests/common/TempWorkDir.h"
 #include "tests/common/UserDb.h"
 
@@ -116,6 +118,67 @@ TEST(ParadoxRead, FieldsOfEveryKindKeepTheirValues)
         EXPECT_EQ(table.value(1, 3 + i).Type, K::Null); // empty fields stay empty
     }
 }
+
+// Times and timestamps to the whole millisecond, a time of day never 24:00:00 or later.
+struct MomentCase {
+    const char* Name;
+    int Type;         // 0x14 time, 0x15 timestamp
+    PxCell Stored;    // milliseconds
+    std::string Shown; // "" where the table is refused
+};
+
+void PrintTo(const MomentCase& c, std::ostream* out) { *out << c.Name; }
+
+constexpr double Day1917July14 = 699999 * 86400000.0; // milliseconds from day 1 (1 January of year 1) to it
+
+const MomentCase MomentCases[] = {
+    // pxlib's PX_timestamp2string drops the milliseconds ("1917-07-14 23:59:59"); the old
+    // conversion split before rounding and stored "1917-07-14 24:00:00".
+    {"TimestampJustShortOfMidnight", 0x15, Day1917July14 + 86399999.6, "1917-07-15 00:00:00"},
+    {"TimestampRoundedDown", 0x15, Day1917July14 + 86399999.4, "1917-07-14 23:59:59.999"},
+    {"TimestampHalfARoundedUp", 0x15, Day1917July14 + 1234.5, "1917-07-14 00:00:01.235"},
+    {"TimestampOfWholeSeconds", 0x15, Day1917July14 + 45296000.0, "1917-07-14 12:34:56"},
+    {"LastMillisecondOfTheDay", 0x14, 86399999LL, "23:59:59.999"},
+    {"Midnight", 0x14, 0LL, "00:00:00"},
+    // pxlib's PX_time2string shows both as "00:00:00"; the old conversion stored "00:00:00.-01"
+    // and "24:00:00": no time of day, so the table is refused.
+    {"TimeBeforeMidnight", 0x14, -1LL, ""},
+    {"TimeOfTheNextMidnight", 0x14, 86400000LL, ""},
+};
+
+class MomentRead : public ::testing::TestWithParam<MomentCase> {
+protected:
+    TempWorkDir Dir;
+};
+
+TEST_P(MomentRead, ShowsTheWholeMillisecondOrRefusesNamingRecordAndField)
+{
+    std::vector<PxFieldSpec> fields = userFields();
+    fields.push_back({"ANI", GetParam().Type, GetParam().Type == 0x14 ? 4 : 8});
+    writeParadoxTable("user.db", {fields,
+                                  {{std::string("A"), std::string("p"), std::string("m"), {}},
+                                   {std::string("B"), std::string("p"), std::string("m"), GetParam().Stored}}});
+
+    if (GetParam().Shown.empty()) {
+        const std::string what = GetParam().Type == 0x14 ? "saat" : "zaman";
+        try {
+            readParadoxTable("user.db", "user.db");
+            ADD_FAILURE() << "read";
+        }
+        catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "user.db eksik ya da bozuk: 2. kayıt, ANI alanındaki " + what + " geçersiz.");
+        }
+        EXPECT_THROW(readWithPxlib("user.db"), ConversionError);
+        return;
+    }
+    ParadoxTable table = readParadoxTable("user.db", "user.db");
+    EXPECT_EQ(texts(table, 3), (std::vector<std::string>{"<null>", GetParam().Shown}));
+    // pxlib reads the same number, which the oracle shows by the same rule.
+    EXPECT_EQ(readWithPxlib("user.db").Rows.at(1).at(3).Bytes, GetParam().Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradox, MomentRead, ::testing::ValuesIn(MomentCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ParadoxRead, OnlyAParadoxTableIsRecognised)
 {

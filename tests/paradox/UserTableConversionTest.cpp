@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
+#include <tuple>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -227,6 +230,82 @@ TEST_F(Conversion, OtherFieldsBecomeExtraColumnsWithTheirValues)
     EXPECT_EQ(stored("ADI", "C"), "null:NULL");
 }
 
+// A Number field used as EDIKODU or a password is stored as the text the old program
+// showed: the fewest digits that read back as the same double. The reading through
+// pxlib stored "%.17g": 0.29999999999999999 for 0.3, 0.10000000000000001 for 0.1.
+TEST_F(Conversion, NumbersInTheUserFieldsAreStoredAsTheirShortestText)
+{
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0.3, "0.3"},
+        {0.1, "0.1"},
+        {42, "42"},
+        {-2.5, "-2.5"},
+        {100000, "100000"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {12345678901234567.0, "12345678901234568"},
+        {1e20, "1e+20"},
+        {0.00001, "0.00001"},
+        {1.5e-7, "1.5e-07"},
+        {-0.0, "0"},
+    };
+    std::vector<PxFieldSpec> fields = {{"EDIKODU", 0x06, 8}, {"EDISIFRESI", 0x05, 8}, {"MESAJSIFRESI", 0x01, 10}};
+    PxTableSpec layout{fields, {}, 1254};
+    for (const auto& [number, text] : cases)
+        layout.Rows.push_back({number, number, std::string("m")});
+    writeParadoxTable("user.db", layout);
+
+    convertUserTable("user.db", "TableUser");
+
+    std::vector<UserRow> users = storedUsers("user.db");
+    std::set<std::string> keys, passwords;
+    for (const UserRow& user : users) {
+        keys.insert(user.EdiKodu);
+        passwords.insert(user.EdiSifresi);
+    }
+    for (const auto& [number, text] : cases) {
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), number) << text;
+        EXPECT_TRUE(keys.count(text)) << text;
+        EXPECT_TRUE(passwords.count(text)) << text;
+    }
+    EXPECT_EQ(users.size(), cases.size());
+}
+
+// The read-back check matches rows to records by the key, so extra fields named as
+// SQLite's own names for a row's number mislead it no more than NaN, which SQLite
+// stores as NULL, or an infinity.
+TEST_F(Conversion, ExtraFieldsNamedAsRowNumbersAndNumbersBeyondRealOnesConvert)
+{
+    std::vector<PxFieldSpec> fields = userFields();
+    fields.push_back({"rowid", 0x04, 4});
+    fields.push_back({"oid", 0x01, 5});
+    fields.push_back({"_rowid_", 0x04, 4});
+    fields.push_back({"ORAN", 0x06, 8});
+    const double inf = std::numeric_limits<double>::infinity();
+    // pxlib writes no NaN it reads back as one: the bytes of a quiet NaN as Paradox keeps numbers.
+    const PxRaw nan{std::string("\xFF\xF8\0\0\0\0\0\0", 8)};
+    const std::vector<std::tuple<const char*, long long, PxCell, std::string>> rows = {
+        {"A", 3, nan, "null:NULL"},
+        {"B", 1, inf, "real:Inf"},
+        {"C", 2, -inf, "real:-Inf"},
+        {"D", -5, 0.5, "real:0.5"},
+    };
+    PxTableSpec layout{fields, {}, 1254};
+    for (const auto& [code, number, rate, shown] : rows)
+        layout.Rows.push_back({std::string(code), std::string("p"), std::string("m"), number,
+                               std::string("z") + code, 10 - number, rate});
+    writeParadoxTable("user.db", layout);
+
+    EXPECT_EQ(convertUserTable("user.db", "TableUser").Users, rows.size());
+
+    for (const auto& [code, number, rate, shown] : rows) {
+        EXPECT_EQ(stored("rowid", code), "integer:" + std::to_string(number));
+        EXPECT_EQ(stored("_rowid_", code), "integer:" + std::to_string(10 - number));
+        EXPECT_EQ(queryText("user.db", std::string("SELECT typeof(ORAN) || ':' || coalesce(ORAN, 'NULL') FROM user "
+                                                   "WHERE EDIKODU = '") + code + "'"),
+                  shown);
+    }
+}
+
 struct Refusal {
     const char* Name;
     std::function<void()> Make; // writes user.db in the working directory
@@ -291,6 +370,20 @@ const Refusal Refusals[] = {
          patchFile("user.db", 0x78 + 3 * 2 + 1, std::string(1, '\x02')); // a long field of 2 bytes
      },
      "user.db eksik ya da bozuk: SAYAC alanının uzunluğu geçersiz."},
+    {"FieldNameOfTwentySixCharacters",
+     [] {
+         std::vector<PxFieldSpec> fields = userFields();
+         fields.push_back({std::string(26, 'N'), 0x04, 4});
+         writeParadoxTable("user.db", {fields, {{std::string("A")}}});
+     },
+     "user.db bozuk: 4. alanın adı 25 karakterden uzun."},
+    {"FieldNameOfThreeHundredBytes", // pxlib reads the first 299 of them
+     [] {
+         std::vector<PxFieldSpec> fields = userFields();
+         fields.insert(fields.begin() + 1, {std::string(300, 'N'), 0x04, 4});
+         writeParadoxTable("user.db", {fields, {{std::string("A")}}});
+     },
+     "user.db bozuk: 2. alanın adı 25 karakterden uzun."},
     {"UnknownCodePage",
      [] {
          PxTableSpec layout = withCodes({"A"});
