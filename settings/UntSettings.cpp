@@ -121,3 +121,19 @@ void TVelnorSettings::Save()
     }
     iniFile.flush();
 }
+
+namespace {
+
+template <class Field> std::string_view keyHolding(Field field)
+{
+    for (const Key& key : Keys)
+        if (auto held = std::get_if<Field>(&key.Field); held && *held == field)
+            return key.Name;
+    return {};
+}
+
+} // namespace
+
+std::string_view settingKey(std::string TVelnorSettings::*field) { return keyHolding(field); }
+
+std::string_view settingKey(int32_t TVelnorSettings::*field) { return keyHolding(field); }

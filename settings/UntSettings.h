@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The three counters as a window last read them.
@@ -85,3 +86,7 @@ private:
 
     bool CountersKnown = false; // read by Load or given at construction
 };
+
+// The file's key that holds a field, as the entry table names it.
+std::string_view settingKey(std::string TVelnorSettings::*field);
+std::string_view settingKey(int32_t TVelnorSettings::*field);
