@@ -9,6 +9,7 @@
 #   scripts/setup-windows.sh --print    print the folders the parts are (or would be) in
 #   scripts/setup-windows.sh --sqlite   make the SQLite amalgamation alone (the Linux build compiles
 #                                       it in too) and print its folder
+#   scripts/setup-windows.sh --sqlite-if-made   print the folder of an amalgamation already made, if any
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -235,6 +236,14 @@ locked() {
 }
 
 # --- main ----------------------------------------------------------------------------------------
+if [ "${1:-}" = "--sqlite-if-made" ]; then
+  # Without asking the package archive or waiting for a lock: the newest complete amalgamation, or
+  # nothing.
+  for made in $(ls -d "$cache"/sqlite-*/ 2>/dev/null | sort -V -r); do
+    [ -e "$made/.velnor-built" ] && { echo "${made%/}"; break; }
+  done
+  exit 0
+fi
 if [ "${1:-}" = "--sqlite" ]; then
   need_packages dpkg-dev tcl xz-utils make gcc
   ensure_deb_src
