@@ -10,9 +10,11 @@
 #include "app/forms/MainPages.h"
 #include "app/program/SettingsFileWatch.h"
 #include "app/program/TableFollower.h"
+#include "settings/SettingHints.h"
 #include "settings/SettingsError.h"
 #include "settings/UntSettings.h"
 #include "app/program/UserTableOffer.h"
+#include "app/widgets/HintMarks.h"
 #include "app/forms/formKullaniciGir.h"
 #include "gateways/GatewaySettings.h"
 #include "userdb/DatabaseError.h"
@@ -34,8 +36,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -168,6 +174,7 @@ TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
     ui->setupUi(this);
     Pages = std::make_unique<MainPages>(ui->PageControl1, std::vector<QWidget*>{ui->BitBtn1, ui->BitBtn2},
                                         [this](MainPages::Page page) { pageBuilt(page); });
+    PageMarks = new TabMarks(ui->PageControl1->tabBar());
     setUpControls();
     addStatusNotice();
     connectButtons();
@@ -212,7 +219,10 @@ void TfrmAyarMain::pageBuilt(MainPages::Page page)
         else
             box->setMaxLength(static_cast<int>(TVelnorSettings::MaxValueLength));
         box->setText(KeptTexts[i]);
+        if (b.Text)
+            connect(box, &QLineEdit::textChanged, this, [this] { showHints(); });
     }
+    showHints();
 }
 
 // Until its page is built a box's text waits here, and the box takes it when it is made.
@@ -222,6 +232,60 @@ void TfrmAyarMain::setBoxText(std::size_t index, const QString& text)
         box->setText(text);
     else
         KeptTexts[index] = text;
+}
+
+QString TfrmAyarMain::boxText(std::size_t index) const
+{
+    const QLineEdit* box = SettingBoxes[index].box(*Pages);
+    return box ? box->text() : KeptTexts[index];
+}
+
+// Every value's hint beside its box, as typed or as read, whether its page is built or not: a
+// page not built yet gets its icons when it is, while its tab and the status bar count it now.
+// A hint never stops anything: "Ka&ydet" saves what the boxes hold.
+void TfrmAyarMain::showHints()
+{
+    if (!HintsShown)
+        return;
+    std::vector<SettingHint> hints = settingHints(
+        [this](std::string TVelnorSettings::*field) {
+            for (std::size_t i = 0; i < SettingBoxes.size(); ++i)
+                if (SettingBoxes[i].Text == field)
+                    return boxText(i).toStdU32String();
+            return std::u32string();
+        },
+        ShownCounters);
+    std::array<int, MainPages::About + 1> perPage{};
+    for (const SettingBox& b : SettingBoxes) {
+        auto hint = std::find_if(hints.begin(), hints.end(), [&](const SettingHint& h) {
+            return b.Text ? h.Text == b.Text : h.Counter == b.Counter;
+        });
+        bool found = hint != hints.end();
+        if (found && !hint->Note)
+            ++perPage[b.page()];
+        if (QLineEdit* box = b.box(*Pages))
+            showBoxHint(box, found ? QString::fromStdString(hint->Reason) : QString(), found && hint->Note);
+    }
+    for (int page = 0; page < static_cast<int>(perPage.size()); ++page)
+        PageMarks->setMark(page, perPage[page]
+                                     ? QStringLiteral("Bu sayfada %1 kutuda uyarı var").arg(perPage[page])
+                                     : QString());
+    showHintCount(std::accumulate(perPage.begin(), perPage.end(), 0));
+}
+
+// Beside the notice, on the right, where the bar's passing messages leave it standing.
+void TfrmAyarMain::showHintCount(int boxes)
+{
+    if (!HintCount && !boxes)
+        return;
+    if (!HintCount) {
+        HintCount = new QLabel(ui->StatusBar1);
+        HintCount->setObjectName(QStringLiteral("HintCount"));
+        HintCount->setContentsMargins(3, 0, 3, 0);
+        ui->StatusBar1->addPermanentWidget(HintCount);
+    }
+    HintCount->setText(boxes ? QStringLiteral("%1 kutuda uyarı var").arg(boxes) : QString());
+    HintCount->setVisible(boxes > 0);
 }
 
 void TfrmAyarMain::addStatusNotice()
@@ -309,6 +373,8 @@ void TfrmAyarMain::FormCreate()
     // A settings file that cannot be made or read is reported, and the users page,
     // which does not depend on it, still gets its table.
     guarded([this] { fillSettings(); });
+    HintsShown = true; // not before: empty boxes waiting for the file's values are no fault
+    showHints();
     if (offerUserTableConversion("user.db"))
         TableUser.Open();
 }
@@ -355,6 +421,7 @@ TfrmAyarMain::CountersRead TfrmAyarMain::readCounters(const LockWait& wait)
         if (SettingBoxes[i].Counter)
             setBoxText(i, QString::number(settings.*SettingBoxes[i].Counter));
     ShownCounters = {settings.MessageCounter, settings.OutgoingFileCounter, settings.IncomingFileCounter};
+    showHints();
     return CountersRead::Read;
 }
 

@@ -14,8 +14,10 @@
 #include <vector>
 
 class GatewayTrial;
+class QLabel;
 class QPushButton;
 class SettingsFileWatch;
+class TabMarks;
 
 namespace Ui {
 class TfrmAyarMain;
@@ -54,6 +56,9 @@ private:
     void showGatewayResults(const QStringList& lines);
     std::vector<std::pair<std::string TVelnorSettings::*, std::string>> enteredValues();
     void setBoxText(std::size_t index, const QString& text);
+    QString boxText(std::size_t index) const;
+    void showHints();
+    void showHintCount(int boxes);
     void watchSettingsFile();
     void fillSettings();
     void followCounters();
@@ -71,6 +76,9 @@ private:
     SettingsFileWatch* SettingsWatch = nullptr;
     bool FilledWhileLocked = false; // the counters are read again once the lock is free
     std::vector<QString> KeptTexts; // the settings boxes' texts while their pages are not built
+    bool HintsShown = false;        // from the first fill on
+    TabMarks* PageMarks = nullptr;  // the pages whose boxes have hints
+    QLabel* HintCount = nullptr;    // in the status bar, made when a box first has a hint
     std::unique_ptr<Ui::TfrmAyarMain> ui;
     std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
     GatewayTrial* Trial;              // a child: a check under way is stopped when the window goes
