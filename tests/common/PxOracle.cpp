@@ -144,9 +144,10 @@ ParadoxValue decode(pxdoc_t* doc, const ParadoxField& f, char* data, int codePag
 }
 
 // True when every field name the header counts ends within the file. pxlib's get_px_head
-// reads the names a byte at a time and takes a read at the file's end for one more byte:
-// past the end each name costs 299 reads, and a header counting tens of thousands of
-// fields keeps it reading for minutes. Such a header is not given to pxlib.
+// reads the names a byte at a time, an ftell and an fread for each, and takes a read at the
+// file's end for one more byte: past the end each name costs 299 of them, and a header
+// counting 65,535 fields keeps it reading for tens of seconds, a hang to the fuzzer. Such a
+// header is not given to pxlib; our own reader refuses it.
 bool namesEndWithinFile(std::string_view file, const ParadoxHeader& h)
 {
     std::size_t at = paradoxFieldNamesAt(h);
