@@ -38,5 +38,7 @@ std::ostream& commandLineErrors();
 // accessibility bridge, while the window's tab bar is built) has libdbus fork the program to
 // run "dbus-launch --autolaunch" and look for a bus. Where no bus socket exists and no
 // dbus-launch is installed, that lookup can only fail, after delaying the window; this says
-// at once that there is no bus instead. Where a bus may be found, and on Windows, it does nothing.
+// at once that there is no bus instead. The same where the lookup would search the working
+// folder (an empty or relative PATH entry before any dbus-launch), which may be a folder others
+// write to: nothing is started from there. Where a bus may be found, and on Windows, it does nothing.
 void skipHopelessSessionBusLookup();

@@ -39,8 +39,12 @@ bool isSocket(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// As libdbus looks for it: the copy of its own build, then the first on PATH.
-bool dbusLaunchInstalled()
+// Whether libdbus's lookup would start a dbus-launch, and only one from a folder named by an
+// absolute path: libdbus runs its own build's copy, else the first on PATH as execvp finds it,
+// where an empty or relative entry means the working folder, which may be a shared one (the
+// desktop entry starts the program in the data folder). Such an entry before any dbus-launch
+// is found counts as "no": the lookup is then kept from starting anything.
+bool trustedDbusLaunchFirst()
 {
     if (::access("/usr/bin/dbus-launch", X_OK) == 0)
         return true;
@@ -48,8 +52,10 @@ bool dbusLaunchInstalled()
     std::string_view dirs = path ? path : "/bin:/usr/bin";
     for (;;) {
         const std::size_t end = dirs.find(':');
-        std::string dir(dirs.substr(0, end));
-        if (::access(((dir.empty() ? "." : dir) + "/dbus-launch").c_str(), X_OK) == 0)
+        const std::string_view dir = dirs.substr(0, end);
+        if (dir.empty() || dir.front() != '/')
+            return false;
+        if (::access((std::string(dir) + "/dbus-launch").c_str(), X_OK) == 0)
             return true;
         if (end == std::string_view::npos)
             return false;
@@ -71,7 +77,7 @@ void skipHopelessSessionBusLookup()
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     if (hasText(runtimeDir) && isSocket(std::string(runtimeDir) + "/bus"))
         return;
-    if (dbusLaunchInstalled())
+    if (trustedDbusLaunchFirst())
         return;
     // An address libdbus cannot open: connecting fails at once, as the lookup would have.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);

@@ -1,5 +1,6 @@
 // The start of the window leaves libdbus its own search for a session bus unless that search
-// can only fail: no address, no per-user bus socket and no dbus-launch to run.
+// can only fail: no address, no per-user bus socket and no dbus-launch to run; and never lets
+// it run a dbus-launch from the working folder, which an empty or relative PATH entry names.
 #include "platform/ProgramStart.h"
 #include "tests/common/TempDir.h"
 
@@ -48,6 +49,19 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> Saved;
 };
 
+// The working folder while it lives; the previous one afterwards.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& path) : Previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(Previous); }
+
+private:
+    std::filesystem::path Previous;
+};
+
 void makeSocket(const std::string& path)
 {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -71,8 +85,10 @@ struct Case {
     std::optional<std::string> Address; // DBUS_SESSION_BUS_ADDRESS
     bool BusSocket;                      // XDG_RUNTIME_DIR/bus is a socket
     bool BusFile;                        // ... or a plain file there
-    std::optional<mode_t> DbusLaunch;    // a dbus-launch on PATH, with these permissions
+    std::optional<mode_t> DbusLaunch;    // a dbus-launch in the folder {bin}, with these permissions
     std::optional<std::string> Expected; // DBUS_SESSION_BUS_ADDRESS afterwards
+    const char* Path = "{bin}";          // PATH, {bin} standing for that folder's absolute path
+    bool PlantedInWorkDir = false;       // a runnable dbus-launch in the working folder and in its "sub"
 };
 
 const Case Cases[] = {
@@ -84,7 +100,24 @@ const Case Cases[] = {
     {"an empty address is no address", "", false, false, std::nullopt, "disabled:"},
     {"a plain file is no bus socket", std::nullopt, false, true, std::nullopt, "disabled:"},
     {"a dbus-launch that cannot run", std::nullopt, false, false, 0644, "disabled:"},
+    {"a PATH ending in an empty entry, the working folder", std::nullopt, false, false, std::nullopt, "disabled:",
+     "{bin}:", true},
+    {"an empty entry searched before an installed one", std::nullopt, false, false, 0755, "disabled:", ":{bin}",
+     true},
+    {"an empty entry in the middle", std::nullopt, false, false, 0755, "disabled:", "/nonexistent::{bin}", true},
+    {"a relative entry", std::nullopt, false, false, 0755, "disabled:", "sub:{bin}", true},
+    {"a dot entry", std::nullopt, false, false, std::nullopt, "disabled:", "{bin}:.", true},
+    {"an empty PATH", std::nullopt, false, false, std::nullopt, "disabled:", "", true},
+    {"an installed one found before an empty entry", std::nullopt, false, false, 0755, std::nullopt, "{bin}:",
+     true},
 };
+
+std::string expandPath(std::string path, const std::string& bin)
+{
+    if (const std::size_t at = path.find("{bin}"); at != std::string::npos)
+        path.replace(at, 5, bin);
+    return path;
+}
 
 TEST(SessionBusLookup, IsSkippedOnlyWhenItCanOnlyFail)
 {
@@ -94,6 +127,13 @@ TEST(SessionBusLookup, IsSkippedOnlyWhenItCanOnlyFail)
         SCOPED_TRACE(c.Name);
         Environment environment;
         TempDir runtime, bin;
+        TempDir work;
+        const WorkingFolder inWork(work.path());
+        if (c.PlantedInWorkDir) {
+            makeFile(work.file("dbus-launch"), 0755);
+            std::filesystem::create_directory(work.file("sub"));
+            makeFile(work.file("sub/dbus-launch"), 0755);
+        }
         if (c.BusSocket)
             makeSocket(runtime.file("bus"));
         if (c.BusFile)
@@ -102,7 +142,7 @@ TEST(SessionBusLookup, IsSkippedOnlyWhenItCanOnlyFail)
             makeFile(bin.file("dbus-launch"), *c.DbusLaunch);
         Environment::set("DBUS_SESSION_BUS_ADDRESS", c.Address);
         Environment::set("XDG_RUNTIME_DIR", runtime.path());
-        Environment::set("PATH", bin.path());
+        Environment::set("PATH", expandPath(c.Path, bin.path()));
 
         skipHopelessSessionBusLookup();
 
