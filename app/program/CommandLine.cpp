@@ -1,9 +1,13 @@
 #include "app/program/CommandLine.h"
 
+#include "app/look/AppTitle.h"
 #include "app/program/GatewayCommand.h"
+#include "app/program/SettingsCommand.h"
 #include "app/program/UserTableOffer.h"
 #include "paradox/ConversionError.h"
 #include "paradox/UserTableConversion.h"
+
+#include <QFile>
 
 #include <array>
 #include <string>
@@ -15,7 +19,7 @@ namespace {
 constexpr int Refused = 1;
 constexpr int Misused = 2;
 
-enum class Action { Help, Version, ConvertUserTable, CheckGateways, User, Tls };
+enum class Action { Help, Version, ConvertUserTable, CheckGateways, User, Tls, CheckSettings };
 
 // An option's value may follow it as the next argument or after "=". Only an
 // argument that does not start with "-" is taken as the next argument's value, so
@@ -28,9 +32,10 @@ struct Option {
     std::string_view ValueName = {}; // for the refusal of an empty one
 };
 
-constexpr std::array<Option, 6> Options = {{
+constexpr std::array<Option, 7> Options = {{
     {"--convert-user-table", "", Action::ConvertUserTable, true, "dosya adı"},
     {"--check-gateways", "", Action::CheckGateways, false},
+    {"--check-settings", "", Action::CheckSettings, false},
     {"--user", "", Action::User, true, "EDI kodu"},
     {"--tls", "", Action::Tls, false},
     {"--help", "-h", Action::Help, false},
@@ -106,6 +111,7 @@ void printHelp(std::ostream& out)
 {
     out << "Kullanım: VelnorSet [--convert-user-table [DOSYA]] [--help] [--version]\n"
            "       VelnorSet --check-gateways [--user KOD] [--tls]\n"
+           "       VelnorSet --check-settings\n"
            "Seçeneksiz başlatıldığında ayar penceresini açar.\n"
            "\n"
            "  --convert-user-table [DOSYA]  önceki sürümün Paradox kullanıcı tablosunu yeni\n"
@@ -116,6 +122,11 @@ void printHelp(std::ostream& out)
            "                                (bağlantı, karşılama; --user ile giriş ve iki\n"
            "                                uzak dizin) ve her gateway için bir satır yazar.\n"
            "                                Hepsi geçerse 0, biri geçmezse 1 ile biter.\n"
+           "                                Ekran gerektirmez.\n"
+           "  --check-settings              VelnorSet.ini'deki değerleri pencerenin uyarı\n"
+           "                                kurallarıyla denetler: uyarı alan her değer için\n"
+           "                                \"Anahtar: neden\" biçiminde bir satır yazar. Uyarı\n"
+           "                                yoksa 0, varsa 1 ile biter. Dosyayı değiştirmez.\n"
            "                                Ekran gerektirmez.\n"
            "  --user KOD, --user=KOD        çalışma dizinindeki user.db'den bu EDI koduyla\n"
            "                                giriş yapılır.\n"
@@ -129,6 +140,16 @@ int misused(const std::string& problem, std::ostream& err)
     err << "VelnorSet: " << problem << "\n";
     printHelp(err);
     return Misused;
+}
+
+// The settings file the window opens.
+std::string windowSettingsPath()
+{
+#ifdef Q_OS_WIN
+    return settingsFilePath().toStdString();
+#else
+    return QFile::encodeName(settingsFilePath()).toStdString();
+#endif
 }
 
 int convert(const char* file, std::ostream& out, std::ostream& err)
@@ -179,6 +200,8 @@ std::optional<int> runCommandLine(int argc, const char* const argv[], std::ostre
     }
     if (asks(request, Action::CheckGateways))
         return checkGateways(request, out, err);
+    if (asks(request, Action::CheckSettings) && request.Actions.size() == 1)
+        return checkSettingsCommand(windowSettingsPath(), out, err);
     if (asks(request, Action::User) || asks(request, Action::Tls))
         return misused("--user ve --tls yalnız --check-gateways ile verilir", err);
     if (request.Actions.size() > 1)

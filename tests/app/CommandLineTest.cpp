@@ -374,4 +374,90 @@ TEST_F(CheckGateways, HelpNamesIt)
     EXPECT_NE(run.Out.find("--check-gateways [--user KOD] [--tls]"), std::string::npos) << run.Out;
 }
 
+// "--check-settings" reads the settings file the window opens, beside the executable: each test
+// runs a copy of the program in its own working directory.
+class CheckSettings : public ::testing::Test {
+protected:
+    CheckSettings() { fs::copy_file(VELNOR_PROGRAM, Program); }
+
+    TempWorkDir Dir;
+    std::string Program = (Dir / "VelnorSet").string();
+};
+
+const std::string StartValues =
+    "[Settings]\r\nFTPSunucuIp=192.168.10.11\r\nFTPSunucuIp_GW2=192.168.10.12\r\n"
+    "FTPSunucuIp_GW3=192.168.10.13\r\nFTPSunucuIp_GW4=0.0.0.0\r\n"
+    "FTPSunucuIp_GW5=192.168.10.15\r\nFTPSunucuPort=21\r\nAlinacakDizin=inbox/\r\n"
+    "GonderilecekDizin=outbox/\r\n[Message]\r\nMessageCounter=10000\r\n"
+    "SyntaxIdentifier=UNOB\r\nSyntaxVersionNumber=1\r\nMessageVersionNumber=D\r\n"
+    "MessageReleaseNumber=D98\r\nControllingAgency=UN\r\nOutgoingFileCounter=101\r\n"
+    "IncomingFileCounter=101\r\n";
+
+std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    for (const auto& [from, to] : changes)
+        text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST_F(CheckSettings, PrintsALinePerHintedValueAndExitsByThem)
+{
+    const struct {
+        const char* Case;
+        std::string File;
+        int ExitCode;
+        std::string Out;
+    } runs[] = {
+        {"start values: the placeholder gateway is no fault", StartValues, 0, ""},
+        {"hints in the file's order, Turkish letters read from the code page",
+         replaced(StartValues, {{"FTPSunucuPort=21", "FTPSunucuPort=2l"},
+                                {"FTPSunucuIp_GW2=192.168.10.12", "FTPSunucuIp_GW2=192.168.10.1l"},
+                                {"MessageCounter=10000", "MessageCounter=$FFFFFFFB"},
+                                {"ControllingAgency=UN", "ControllingAgency=\xDE"}}),
+         1,
+         "FTPSunucuIp_GW2: IPv4 adresine benziyor ama '1l' bir sayı değil\n"
+         "FTPSunucuPort: 'l' rakam değil; port yalnız rakamlardan oluşur\n"
+         "MessageCounter: sayaç eksi (-5): 32 bit sınırını aşıp başa dönmüş olabilir\n"
+         "ControllingAgency: 'Ş' UNOB karakterlerinde yok\n"},
+        {"a value longer than the program reads",
+         replaced(StartValues,
+                  {{"GonderilecekDizin=outbox/", "GonderilecekDizin=" + std::string(3000, 'a')}}),
+         1,
+         "GonderilecekDizin: dosyada 3000 karakter; program ilk 2047 karakterini okur, kaydedince gerisi "
+         "silinir\n"
+         "GonderilecekDizin: sonunda '/' yok; dizin adı '/' ile bitmeli (örnek: inbox/)\n"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.Case);
+        writeBytes("VelnorSet.ini", r.File);
+
+        Outcome run = runProgram({"--check-settings"}, {}, Program);
+
+        EXPECT_EQ(run.ExitCode, r.ExitCode);
+        EXPECT_EQ(run.Out, r.Out);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(fileBytes("VelnorSet.ini"), r.File); // read, never written
+    }
+}
+
+TEST_F(CheckSettings, AMissingFileIsNamedAndNotCreated)
+{
+    Outcome run = runProgram({"--check-settings"}, {}, Program);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "VelnorSet: ayar dosyası yok: " + (Dir / "VelnorSet.ini").string() + "\n");
+    EXPECT_FALSE(fs::exists("VelnorSet.ini"));
+}
+
+TEST_F(CheckSettings, TakesNoOtherActionAndHelpNamesIt)
+{
+    writeBytes("VelnorSet.ini", StartValues);
+    Outcome both = runProgram({"--check-settings", "--convert-user-table"}, {}, Program);
+    EXPECT_EQ(both.ExitCode, 2);
+    EXPECT_EQ(both.Err.substr(0, both.Err.find('\n')),
+              "VelnorSet: --check-settings ile --convert-user-table birlikte verilemez");
+    Outcome help = runProgram({"--help"}, {}, Program);
+    EXPECT_NE(help.Out.find("VelnorSet --check-settings\n"), std::string::npos) << help.Out;
+}
+
 } // namespace
