@@ -73,7 +73,8 @@ void showBoxHint(QLineEdit* box, const QString& reason, bool note)
         action->setIcon(drawnIcon({16, 16}, note ? drawNote : drawHint));
         action->setProperty(NoteProperty, note);
     }
-    if (action->toolTip() != reason || reason.isEmpty()) {
+    // Only on a change: each new description is an event to every screen reader listening.
+    if (box->accessibleDescription() != reason) {
         action->setText(reason); // names the icon to a screen reader
         action->setToolTip(reason);
         box->setToolTip(reason);
