@@ -5,6 +5,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 // One FTP control connection to one server, as far as a check needs it: connect, the
 // greeting, AUTH TLS when asked, the login, changes of directory, QUIT when it ends.
@@ -34,11 +35,13 @@ public:
     enum class Failure {
         None,
         Unresolved,
+        ResolveTimedOut,
         Refused,
         Unreachable,
         TimedOut,
         Dropped,
         UnexpectedReply,
+        GreetingRefused,
         TlsNotOffered,
         TlsCertificate,
         TlsHandshake,
@@ -48,12 +51,16 @@ public:
         Other
     };
 
+    // A reply's lines as the server sent them, without their line ends: the first lines
+    // and the last of a long reply, each cut to a length that still says what it says.
+    using Reply = std::vector<std::string>;
+
     struct Outcome {
         Stage At = Stage::Connect;
         Failure Failed = Failure::None;
-        // The server's greeting and its last reply line as it sent them (code and text).
-        std::string Greeting;
-        std::string LastReply;
+        // The server's greeting and its last reply (the one under way when it failed).
+        Reply Greeting;
+        Reply LastReply;
         // The library's own words, for a failure we have no words of our own for.
         std::string Detail;
         bool ok() const { return Failed == Failure::None; }
@@ -64,13 +71,16 @@ public:
     static std::string libraryProblem();
 
     explicit FtpSession(Options options);
-    // Ends the session with QUIT when it is still usable.
+    // Ends the session with QUIT when it is still usable, its reply awaited for at most a
+    // second and never past the deadline.
     ~FtpSession();
     FtpSession(const FtpSession&) = delete;
     FtpSession& operator=(const FtpSession&) = delete;
 
-    // Connects and waits for the greeting; without credentials the session stops there
-    // (no login is tried, so nothing is sent but the closing of the connection).
+    // Connects and waits for the greeting; with TLS asked, AUTH TLS and the handshake.
+    // Without credentials the session stops there: nothing is sent after the greeting (with
+    // TLS, after the handshake the library's first login command, USER with no name, whose
+    // reply ends the session before anything else is sent).
     Outcome open(const std::optional<Credentials>& login);
     // Changes into directory, taken from the directory the login put us in, as the
     // transfer program takes it. The text goes to the server as it is given.

@@ -1,6 +1,7 @@
 #include "gateways/FtpSession.h"
 
 #include "platform/ConnectError.h"
+#include "platform/Connection.h"
 
 #include "gateways/CurlCalls.h"
 
@@ -12,8 +13,29 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A reply line longer than this says nothing more to the operator.
-constexpr std::size_t LongestReply = 300;
+// What is kept of a reply: its first lines and its last, each cut to a length that says
+// all an operator reads of it, so a server that sends megabytes fills no memory.
+constexpr std::size_t KeptLines = 8;
+constexpr std::size_t LongestLine = 1024;
+
+// The wait for QUIT's reply; what is left of the gateway's limit when that is less.
+constexpr std::chrono::seconds QuitReplyLimit{1};
+
+void keepLine(FtpSession::Reply& reply, std::string_view line)
+{
+    std::string kept(line.substr(0, LongestLine));
+    if (reply.size() < KeptLines)
+        reply.push_back(std::move(kept));
+    else
+        reply.back() = std::move(kept);
+}
+
+// Digits, dots and colons only: the library need not look the name up.
+bool isNumericAddress(const std::string& host)
+{
+    return host.find(':') != std::string::npos ||
+           std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
 
 // The library's calls; a session is made only once libraryProblem() has found them.
 const CurlCalls& curl()
@@ -57,12 +79,15 @@ struct FtpSession::Handle {
     std::unique_ptr<curl_slist, ListCleanup> Commands;
     std::string Url;
     std::string EntryPath; // where the login put us
-    std::string Greeting;
-    std::string LastReply;
+    Reply Greeting;
+    Reply LastReply;         // the reply being read, or the last one read
+    bool ReplyDone = true;   // the next line starts a new reply
     std::string LastCommand; // its verb only: the password never leaves the library's buffer
     bool Connected = false; // the connection was made, whatever came after
     bool GreetingSeen = false;
-    bool StopAfterGreeting = false;
+    bool NoLogin = false;         // the session ends once the greeting (and TLS) are through
+    bool EndedOnPurpose = false;  // onReplyLine ended the transfer there
+    curl_socket_t KeptSocket = CURL_SOCKET_BAD; // the connection the library keeps after a step, if it does
     char ErrorText[CURL_ERROR_SIZE] = {};
 
     explicit Handle(Options options) : Given(std::move(options)) {}
@@ -70,6 +95,8 @@ struct FtpSession::Handle {
     void setUp();
     CURLcode perform(bool opening);
     bool connected() const;
+    bool resolved() const;
+    bool greetingRefused() const { return GreetingSeen && Greeting.back().front() != '2'; }
     Outcome outcome(Stage at, CURLcode result) const;
     Failure connectFailure() const;
 
@@ -84,17 +111,23 @@ size_t FtpSession::Handle::onReplyLine(char* data, size_t size, size_t count, vo
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
-    if (!isReplyCode(line))
-        return size * count; // a continuation line of a reply of several lines
-    session->LastReply = std::string(line.substr(0, LongestReply));
-    bool lastLine = line[3] == ' ';
-    if (lastLine && !session->GreetingSeen) {
+    if (session->ReplyDone)
+        session->LastReply.clear();
+    keepLine(session->LastReply, line);
+    session->ReplyDone = isReplyCode(line) && line[3] == ' ';
+    if (!session->ReplyDone)
+        return size * count; // more lines of a reply of several lines follow
+    bool greeting = !session->GreetingSeen;
+    if (greeting) {
         session->GreetingSeen = true;
         session->Greeting = session->LastReply;
-        if (session->StopAfterGreeting)
-            return 0; // ends the transfer before a login is sent
     }
-    return size * count;
+    // Without a login: after the greeting, or with TLS at the first reply that came over
+    // it (to the library's USER), the transfer ends before anything more is sent.
+    bool end = session->NoLogin &&
+               (session->Given.Tls ? session->LastCommand == "USER" : greeting);
+    session->EndedOnPurpose = end;
+    return end ? 0 : size * count;
 }
 
 // Only to know which command a reply or a silence belongs to.
@@ -124,8 +157,18 @@ void FtpSession::Handle::setUp()
     curl().EasySetopt(easy, CURLOPT_DEBUGDATA, this);
     curl().EasySetopt(easy, CURLOPT_VERBOSE, 1L); // to the function above, never to a stream
     curl().EasySetopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(Given.ReplyLimit));
+    // A name lookup that outlasts the limits is left to finish on its own: the library
+    // would otherwise wait for its resolver thread when the handle is let go.
+    curl().EasySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
     if (Given.Tls)
         curl().EasySetopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+}
+
+bool FtpSession::Handle::resolved() const
+{
+    curl_off_t lookupTime = 0;
+    curl().EasyGetinfo(Easy.get(), CURLINFO_NAMELOOKUP_TIME_T, &lookupTime);
+    return lookupTime > 0 || isNumericAddress(Given.Host);
 }
 
 bool FtpSession::Handle::connected() const
@@ -144,11 +187,13 @@ CURLcode FtpSession::Handle::perform(bool opening)
         return CURLE_OPERATION_TIMEDOUT;
     auto left = std::chrono::duration_cast<milliseconds>(Given.Deadline - now);
     curl().EasySetopt(Easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl().EasySetopt(Easy.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
+    curl().EasySetopt(Easy.get(), CURLOPT_CONNECTTIMEOUT_MS,
+                      static_cast<long>(std::min(left, Given.ConnectLimit).count()));
     auto connectDeadline = now + Given.ConnectLimit;
     curl().MultiAddHandle(Multi.get(), Easy.get());
     CURLcode result = CURLE_OK;
-    for (bool done = false; !done;) {
+    bool done = false; // by the library, not broken off by us
+    while (!done) {
         int running = 0;
         curl().MultiPerform(Multi.get(), &running);
         Connected = Connected || connected();
@@ -173,6 +218,10 @@ CURLcode FtpSession::Handle::perform(bool opening)
         }
         curl().MultiPoll(Multi.get(), nullptr, 0, 100, nullptr); // 100 ms: how soon a stop is heard
     }
+    // Asked while the handle is still added: the library answers only then.
+    KeptSocket = CURL_SOCKET_BAD;
+    if (done)
+        curl().EasyGetinfo(Easy.get(), CURLINFO_ACTIVESOCKET, &KeptSocket);
     curl().MultiRemoveHandle(Multi.get(), Easy.get());
     return result;
 }
@@ -209,7 +258,10 @@ FtpSession::Outcome FtpSession::Handle::outcome(Stage at, CURLcode result) const
         out.Failed = connectFailure();
         break;
     case CURLE_OPERATION_TIMEDOUT:
-        out.Failed = Failure::TimedOut;
+        // The library reports a 421 ("closing the connection") as a time-out.
+        out.Failed = !Connected && !resolved()                             ? Failure::ResolveTimedOut
+                     : ReplyDone && !LastReply.empty() && LastReply.back().starts_with("421") ? Failure::UnexpectedReply
+                                                                           : Failure::TimedOut;
         break;
     case CURLE_ABORTED_BY_CALLBACK:
         out.Failed = Failure::Stopped;
@@ -255,31 +307,43 @@ FtpSession::FtpSession(Options options)
 
 FtpSession::~FtpSession()
 {
-    // The library sends QUIT when it lets a usable connection go; its reply may take what
-    // is left of the limit, and never less than a second.
-    auto left = std::chrono::duration_cast<milliseconds>(Session->Given.Deadline - Clock::now());
-    curl().EasySetopt(Session->Easy.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     secondsAtLeastOne(std::min(left, Session->Given.ReplyLimit)));
+    // The connection kept between steps is closed, with QUIT, by the multi handle, which
+    // takes its reply limit from the last handle added to it: added once more to give it
+    // the second. With less than that left, or a stop asked, the connection is shut so
+    // that the library's QUIT fails at once instead of waiting.
+    Handle& s = *Session;
+    curl().EasySetopt(s.Easy.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(QuitReplyLimit.count()));
+    curl().MultiAddHandle(s.Multi.get(), s.Easy.get());
+    if (s.KeptSocket != CURL_SOCKET_BAD &&
+        (Clock::now() + QuitReplyLimit > s.Given.Deadline || s.Given.Stop.stop_requested()))
+        shutDownConnection(static_cast<std::intptr_t>(s.KeptSocket));
+    curl().MultiRemoveHandle(s.Multi.get(), s.Easy.get());
 }
 
 FtpSession::Outcome FtpSession::open(const std::optional<Credentials>& login)
 {
     Handle& s = *Session;
-    s.StopAfterGreeting = !login;
+    s.NoLogin = !login;
     if (login) {
         curl().EasySetopt(s.Easy.get(), CURLOPT_USERNAME, login->User.c_str());
         curl().EasySetopt(s.Easy.get(), CURLOPT_PASSWORD, login->Password.c_str());
     }
+    else if (s.Given.Tls) {
+        curl().EasySetopt(s.Easy.get(), CURLOPT_USERNAME, ""); // no name of anyone's goes out
+    }
     CURLcode result = s.perform(true);
-    if (!login && s.GreetingSeen && result == CURLE_WRITE_ERROR)
-        result = s.LastReply.front() == '2' ? CURLE_OK : CURLE_WEIRD_SERVER_REPLY;
-    Stage at = !s.Connected             ? Stage::Connect
-               : !s.GreetingSeen        ? Stage::Greeting
-               : s.LastCommand == "AUTH" ? Stage::Tls
-                                         : Stage::Login;
-    if (result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT)
-        at = Stage::Connect;
+    if (s.EndedOnPurpose && result == CURLE_WRITE_ERROR)
+        result = CURLE_OK;
+    Stage at = !s.Connected || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT
+                   ? Stage::Connect
+               : !s.GreetingSeen || s.greetingRefused() ? Stage::Greeting
+               : s.LastCommand == "AUTH"                ? Stage::Tls
+                                                        : Stage::Login;
     Outcome out = s.outcome(at, result);
+    if (s.greetingRefused()) {
+        out.Failed = Failure::GreetingRefused;
+        out.LastReply = s.Greeting;
+    }
     // The credentials stay set: the library reuses the connection only for the same login.
     if (out.ok() && login) {
         char* entry = nullptr;
@@ -302,10 +366,11 @@ FtpSession::Outcome FtpSession::changeInto(const std::string& directory)
     s.Commands.reset(list);
     curl().EasySetopt(s.Easy.get(), CURLOPT_QUOTE, list);
     s.LastReply.clear();
+    s.ReplyDone = true;
     CURLcode result = s.perform(false);
     curl().EasySetopt(s.Easy.get(), CURLOPT_QUOTE, nullptr);
     Outcome out = s.outcome(Stage::Command, result);
-    if (out.ok() && (s.LastReply.empty() || s.LastReply.front() != '2'))
+    if (out.ok() && (s.LastReply.empty() || !s.ReplyDone || s.LastReply.back().front() != '2'))
         out.Failed = Failure::CommandRefused;
     return out;
 }

@@ -126,8 +126,8 @@ GatewayResult GatewayRun::run(const std::string& name, const std::string& addres
         return failed(result, place + openFailure(opened, Password));
     if (!Request.User) {
         result.Result = GatewayResult::Passed;
-        result.Text = place + "başarılı: bağlantı, karşılama (" + shownReply(opened.Greeting, Password) +
-                      "); kullanıcı seçilmedi, giriş denenmedi";
+        result.Text = place + "başarılı: bağlantı, karşılama (" + shownReply(opened.Greeting, Password) + ")" +
+                      (Request.Tls ? ", TLS" : "") + "; kullanıcı seçilmedi, giriş denenmedi";
         return result;
     }
     std::string passed = "başarılı: bağlantı, karşılama" + std::string(Request.Tls ? ", TLS" : "") +

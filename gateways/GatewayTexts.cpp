@@ -3,7 +3,6 @@
 #include "text/CodePage1254.h"
 #include "text/UnicodeText.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -15,24 +14,6 @@ void appendShown(std::string& out, char32_t c)
     UnicodeText::appendUtf8(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U'?' : c);
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Letter case aside: a server may repeat the password in another case.
-std::string masked(std::string text, const std::string& password)
-{
-    if (password.empty())
-        return text;
-    auto same = [](char a, char b) { return asciiLower(a) == asciiLower(b); };
-    for (auto at = text.begin();;) {
-        at = std::search(at, text.end(), password.begin(), password.end(), same);
-        if (at == text.end())
-            return text;
-        std::size_t offset = static_cast<std::size_t>(at - text.begin());
-        text.replace(offset, password.size(), "****");
-        at = text.begin() + static_cast<std::ptrdiff_t>(offset + 4);
-    }
-}
-
 // Our reason for a failure; the server's reply where it is the reason.
 std::string reason(const FtpSession::Outcome& outcome, const std::string& password)
 {
@@ -40,6 +21,8 @@ std::string reason(const FtpSession::Outcome& outcome, const std::string& passwo
     switch (outcome.Failed) {
     case Failure::Unresolved:
         return "adres çözülemedi";
+    case Failure::ResolveTimedOut:
+        return "adres çözülemedi (zaman aşımı)";
     case Failure::Refused:
         return "bağlantı reddedildi";
     case Failure::Unreachable:
@@ -49,22 +32,23 @@ std::string reason(const FtpSession::Outcome& outcome, const std::string& passwo
     case Failure::Dropped:
         return "bağlantı kesildi";
     case Failure::UnexpectedReply:
+    case Failure::GreetingRefused:
     case Failure::LoginDenied:
     case Failure::CommandRefused:
         return reply.empty() ? "beklenmeyen yanıt" : reply;
     case Failure::TlsNotOffered:
         return "sunucu TLS sunmuyor" + (reply.empty() ? std::string() : " (" + reply + ")");
     case Failure::TlsCertificate:
-        return "sunucunun sertifikası doğrulanamadı (" + masked(outcome.Detail, password) + ")";
+        return "sunucunun sertifikası doğrulanamadı (" + shownReply({outcome.Detail}, password) + ")";
     case Failure::TlsHandshake:
-        return "TLS el sıkışması başarısız (" + masked(outcome.Detail, password) + ")";
+        return "TLS el sıkışması başarısız (" + shownReply({outcome.Detail}, password) + ")";
     case Failure::Stopped:
         return "durduruldu";
     case Failure::None:
     case Failure::Other:
         break;
     }
-    return masked(outcome.Detail, password);
+    return shownReply({outcome.Detail}, password);
 }
 
 } // namespace
@@ -77,23 +61,6 @@ std::string shownSetting(const std::string& bytes)
     return shown;
 }
 
-std::string shownReply(const std::string& reply, const std::string& password)
-{
-    std::string shown;
-    std::string_view rest = reply;
-    while (!rest.empty()) {
-        if (auto decoded = UnicodeText::decodeUtf8(rest)) {
-            appendShown(shown, decoded->Character);
-            rest.remove_prefix(decoded->Length);
-        }
-        else {
-            appendShown(shown, CodePage1254::decode(static_cast<unsigned char>(rest.front())));
-            rest.remove_prefix(1);
-        }
-    }
-    return masked(shown, password);
-}
-
 std::string openFailure(const FtpSession::Outcome& outcome, const std::string& password)
 {
     std::string why = reason(outcome, password);
@@ -101,7 +68,9 @@ std::string openFailure(const FtpSession::Outcome& outcome, const std::string& p
     case Stage::Connect:
         return "bağlanılamadı: " + why;
     case Stage::Greeting:
-        return (outcome.Failed == Failure::UnexpectedReply ? "karşılama reddedildi: " : "karşılama gelmedi: ") +
+        return (outcome.Failed == Failure::GreetingRefused || outcome.Failed == Failure::UnexpectedReply
+                    ? "karşılama reddedildi: "
+                    : "karşılama gelmedi: ") +
                why;
     case Stage::Tls:
         return "TLS kurulamadı: " + why;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gateways/FtpSession.h"
+#include "gateways/ShownReply.h"
 
 #include <string>
 
@@ -11,9 +12,7 @@
 // A settings value (Windows-1254 bytes) as the operator typed it.
 std::string shownSetting(const std::string& bytes);
 
-// A reply line of the server: UTF-8 kept, other bytes read as Windows-1254, control
-// characters replaced, the password (when not empty) masked.
-std::string shownReply(const std::string& reply, const std::string& password);
+// A reply of the server, the password masked: gateways/ShownReply.h.
 
 // Which step of connect, greeting, TLS and login failed, and why.
 std::string openFailure(const FtpSession::Outcome& outcome, const std::string& password);

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ std::string firstLine(int fd)
 
 } // namespace
 
-FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password)
+ServerProcess::ServerProcess(std::vector<std::string> args)
 {
     int toServer[2], fromServer[2];
     if (pipe(toServer) != 0 || pipe(fromServer) != 0)
@@ -38,7 +39,7 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
     posix_spawn_file_actions_adddup2(&files, fromServer[1], 1);
     posix_spawn_file_actions_addclose(&files, toServer[1]);
     posix_spawn_file_actions_addclose(&files, fromServer[0]);
-    std::vector<std::string> args = {VELNOR_FTP_PYTHON, VELNOR_FTP_SERVER_SCRIPT, root, user, password};
+    args.insert(args.begin(), VELNOR_FTP_PYTHON);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -57,9 +58,9 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
     Port = std::stoi(port);
 }
 
-FtpServer::~FtpServer() { stop(); }
+ServerProcess::~ServerProcess() { stop(); }
 
-void FtpServer::stop()
+void ServerProcess::stop()
 {
     if (Pid > 0) {
         kill(Pid, SIGTERM);
@@ -69,6 +70,26 @@ void FtpServer::stop()
     if (Input >= 0)
         close(Input);
     Input = -1;
+}
+
+FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password)
+    : ServerProcess({VELNOR_FTP_SERVER_SCRIPT, root, user, password})
+{
+}
+
+ScriptedServer::ScriptedServer(const std::string& plan) : ServerProcess({VELNOR_SCRIPTED_FTP_SCRIPT, plan}) {}
+
+std::string ScriptedServer::jsonText(std::string_view bytes)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (unsigned char byte : bytes) {
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
+            json += static_cast<char>(byte);
+        else
+            json += std::string("\\u00") + hex[byte >> 4] + hex[byte & 15];
+    }
+    return json + "\"";
 }
 
 SilentServer::SilentServer(const char* host, int port)
@@ -98,4 +119,30 @@ SilentServer::~SilentServer()
         close(connection);
     if (Socket >= 0)
         close(Socket);
+}
+
+SilentResolver::SilentResolver()
+{
+    Socket = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval patience{20, 0};
+    if (Socket < 0 || bind(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience) != 0)
+        throw std::runtime_error("no silent resolver on 127.0.0.1:53 (run in a namespace of its own)");
+}
+
+SilentResolver::~SilentResolver()
+{
+    if (Socket >= 0)
+        close(Socket);
+}
+
+void SilentResolver::awaitQuery()
+{
+    char query[512];
+    if (recv(Socket, query, sizeof query, 0) < 0)
+        throw std::runtime_error("no query came to the silent resolver");
 }
