@@ -24,7 +24,8 @@ public:
     std::optional<std::string> read(std::string_view section, std::string_view key);
 
     // Why entries read so far did not come from the file as it holds them, one
-    // sentence each for the operator; empty when they did.
+    // sentence each for the operator; empty when they did. A read without the lock is
+    // the first sentence.
     const std::vector<std::string>& problems() const { return Problems; }
     // True when another program held the lock longer than the wait allowed, and the file
     // was read without it: an update in place may have been read half done.

@@ -65,7 +65,8 @@ public:
     int32_t OutgoingFileCounter = 0;
     int32_t IncomingFileCounter = 0;
 
-    // After Load: one sentence for the operator per problem, such as a file that cannot be read.
+    // After Load: one sentence for the operator per problem, such as a file that cannot be read;
+    // when ReadWhileLocked, the first says so.
     std::vector<std::string> LoadProblems;
     // After Load: true when another program kept the file locked longer than Waiting allows,
     // and it was read without the lock (LoadProblems says so too).

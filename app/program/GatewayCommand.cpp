@@ -8,6 +8,8 @@
 #include "userdb/DatabaseError.h"
 #include "userdb/UserLogins.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr int Failed = 1;
@@ -17,6 +19,10 @@ std::string settingsBesideExecutable()
     std::string program = executablePath();
     return program.substr(0, program.find_last_of("/\\") + 1) + "VelnorSet.ini";
 }
+
+// A check only reads, and a lock held for longer is the transfer program at work on its
+// counters, which the check does not read: it does not wait long for it.
+constexpr std::chrono::milliseconds LockWaitForCheck{500};
 
 // Nothing after telling why, when the file is missing or cannot be read: the defaults
 // are no gateways of this site. The file is never created here.
@@ -28,12 +34,19 @@ std::optional<GatewayCheckRequest> settingsRequest(std::ostream& err)
         return std::nullopt;
     }
     TVelnorSettings settings(path, TVelnorSettings::ReadOnly{});
+    settings.Waiting.Longest = LockWaitForCheck;
     settings.Load();
-    for (const std::string& problem : settings.LoadProblems)
-        err << "VelnorSet: " << problem << std::endl;
-    if (!settings.LoadProblems.empty())
-        return std::nullopt;
-    return gatewayRequest(settings);
+    if (settings.ReadWhileLocked)
+        err << "VelnorSet: uyarı: ayar dosyasını başka bir program kilitli tutuyordu, beklemeden okundu: " << path
+            << std::endl;
+    // The sentences after the lock's are the settings layer's own (English) reasons.
+    auto unread = settings.LoadProblems.begin() + (settings.ReadWhileLocked ? 1 : 0);
+    if (unread == settings.LoadProblems.end())
+        return gatewayRequest(settings);
+    err << "VelnorSet: ayar dosyası okunamadı, gateway'ler denenmedi: " << path << std::endl;
+    for (; unread != settings.LoadProblems.end(); ++unread)
+        err << "VelnorSet: (" << *unread << ")" << std::endl;
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,6 +76,9 @@ int checkGatewaysCommand(const std::optional<std::string>& userCode, bool tls, s
     std::vector<GatewayResult> results = checkGateways(*request);
     for (const GatewayResult& result : results)
         out << resultLine(result) << "\n";
-    out.flush();
+    if (!out.flush()) {
+        err << "VelnorSet: sonuçlar standart çıktıya yazılamadı" << std::endl;
+        return Failed;
+    }
     return allPassed(results) ? 0 : Failed;
 }

@@ -1,5 +1,6 @@
 // "VelnorSet --convert-user-table" run as its own process with no display at all.
 #include "tests/common/FtpServer.h"
+#include "tests/common/HeldLock.h"
 #include "tests/common/ParadoxFixture.h"
 #include "tests/common/TempWorkDir.h"
 #include "tests/common/UserDb.h"
@@ -366,6 +367,34 @@ TEST_F(CheckGateways, RefusesWhatItCannotTry)
         EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), r.FirstErrLine);
         EXPECT_EQ(fs::exists("VelnorSet.ini"), r.Settings); // never created here
     }
+}
+
+TEST_F(CheckGateways, ResultsThatCannotBeWrittenAreAFailure)
+{
+    writeSettings("");
+
+    Outcome run = runProgram({"--check-gateways"}, {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"}, Program);
+
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "VelnorSet: sonuçlar standart çıktıya yazılamadı\n");
+}
+
+// The transfer program holding its lock on the file: read without a long wait, said in
+// Turkish, and tried all the same.
+TEST_F(CheckGateways, ASettingsFileHeldLockedIsReadAndSaidSoInTurkish)
+{
+    writeSettings("");
+    HeldLock held("VelnorSet.ini");
+    ASSERT_TRUE(held.locked());
+
+    Outcome run = runProgram({"--check-gateways"}, {}, Program);
+
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "VelnorSet: uyarı: ayar dosyasını başka bir program kilitli tutuyordu, beklemeden okundu: " +
+                           (Dir / "VelnorSet.ini").string() + "\n");
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')),
+              "GW1 127.0.0.1:" + std::to_string(Server.port()) + ": başarılı: bağlantı, karşılama (220 pyftpdlib "
+              "1.5.7 ready.); kullanıcı seçilmedi, giriş denenmedi");
 }
 
 TEST_F(CheckGateways, HelpNamesIt)
