@@ -31,6 +31,25 @@ std::vector<std::string> userCodes(const std::string& tableFile, const std::stri
     return codes;
 }
 
+// The key order is BINARY, so the codes that start with the prefix follow it in one run.
+std::vector<std::string> userCodesStartingWith(const std::string& tableFile, const std::string& componentName,
+                                               const std::string& prefix, std::size_t limit)
+{
+    TableStore store = openTable(tableFile, componentName);
+    std::vector<std::string> codes;
+    if (!prefix.empty() && limit > 0 && store.loadRow(prefix))
+        codes.push_back(prefix);
+    KeyList keys;
+    store.loadKeys(keys, prefix.empty() ? std::nullopt : std::optional<std::string_view>(prefix), limit);
+    for (std::size_t i = 0; i < keys.size() && codes.size() < limit; ++i) {
+        std::string code = keys[i];
+        if (!code.starts_with(prefix))
+            break;
+        codes.push_back(std::move(code));
+    }
+    return codes;
+}
+
 std::optional<UserLogin> findUserLogin(const std::string& tableFile, const std::string& componentName,
                                        const std::string& code)
 {

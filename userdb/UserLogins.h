@@ -17,6 +17,11 @@ struct UserLogin {
 // Every EDIKODU, in the table's order.
 std::vector<std::string> userCodes(const std::string& tableFile, const std::string& componentName);
 
+// At most `limit` EDIKODU values that start with `prefix` (byte for byte), in the table's
+// order: a list to pick from without reading every code of a large table.
+std::vector<std::string> userCodesStartingWith(const std::string& tableFile, const std::string& componentName,
+                                               const std::string& prefix, std::size_t limit);
+
 // Nothing when no row has this EDIKODU.
 std::optional<UserLogin> findUserLogin(const std::string& tableFile, const std::string& componentName,
                                        const std::string& code);

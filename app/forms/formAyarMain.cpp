@@ -16,6 +16,7 @@
 #include "app/program/UserTableOffer.h"
 #include "app/widgets/HintMarks.h"
 #include "app/forms/formKullaniciGir.h"
+#include "app/forms/GatewayUserChoice.h"
 #include "gateways/GatewaySettings.h"
 #include "userdb/DatabaseError.h"
 #include "userdb/UserLogins.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -317,27 +317,7 @@ void TfrmAyarMain::setUpUsersPage()
 void TfrmAyarMain::setUpGatewaysPage()
 {
     connectClicks({{Pages->form<Gateways>()->Button1, &TfrmAyarMain::Button1Click}});
-    fillUserChoice();
-}
-
-// The users the check may log in with, read each time the page is shown: they are
-// added and deleted on the users page and by the transfer program.
-void TfrmAyarMain::fillUserChoice()
-{
-    QComboBox* choice = Pages->form<Gateways>()->ComboBox1;
-    QString chosen = choice->currentIndex() > 0 ? choice->currentText() : QString();
-    choice->clear();
-    choice->addItem(QStringLiteral("(yok)"));
-    std::vector<std::string> codes;
-    try {
-        codes = userCodes("user.db", UserTableComponentName);
-    }
-    catch (const DatabaseError&) {
-        // A table that cannot be read is reported by the users page; here it offers no user.
-    }
-    for (const std::string& code : codes)
-        choice->addItem(QString::fromStdString(code));
-    choice->setCurrentIndex(std::max(0, choice->findText(chosen, Qt::MatchExactly)));
+    UserChoice = new GatewayUserChoice(Pages->form<Gateways>()->ComboBox1, "user.db", UserTableComponentName);
 }
 
 void TfrmAyarMain::connectButtons()
@@ -345,8 +325,9 @@ void TfrmAyarMain::connectButtons()
     DataSource1.setObjectName(QStringLiteral("DataSource1"));
     connectClicks({{ui->BitBtn1, &TfrmAyarMain::BitBtn1Click}, {ui->BitBtn2, &TfrmAyarMain::BitBtn2Click}});
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page == MainPages::Gateways && Pages->form<Gateways>())
-            fillUserChoice();
+        // Users are added and deleted on the users page and by the transfer program.
+        if (page == MainPages::Gateways && UserChoice)
+            UserChoice->refill();
     });
     connect(Trial, &GatewayTrial::finished, this,
             [this](const QStringList& lines) { guarded([&] { showGatewayResults(lines); }); });
@@ -473,13 +454,11 @@ void TfrmAyarMain::Button1Click()
         entered.*field = std::move(value);
     GatewayCheckRequest request = gatewayRequest(entered);
     Gateways& page = *Pages->form<Gateways>();
-    QComboBox* choice = page.ComboBox1;
-    if (choice->currentIndex() > 0) {
-        QString code = choice->currentText();
-        std::optional<UserLogin> login = findUserLogin("user.db", UserTableComponentName, code.toStdString());
+    if (std::optional<QString> code = UserChoice->chosenCode()) {
+        std::optional<UserLogin> login = findUserLogin("user.db", UserTableComponentName, code->toStdString());
         if (!login) {
-            fillUserChoice(); // deleted since the list was read
-            return Boxes::showError(code + QStringLiteral(" EDI kodu kullanıcı tablosunda yok"));
+            UserChoice->refill(); // deleted since the list was read, or mistyped
+            return Boxes::showError(*code + QStringLiteral(" EDI kodu kullanıcı tablosunda yok"));
         }
         request.User = GatewayCheckRequest::Login{login->User, login->Password};
     }

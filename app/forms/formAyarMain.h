@@ -14,6 +14,7 @@
 #include <vector>
 
 class GatewayTrial;
+class GatewayUserChoice;
 class QLabel;
 class QPushButton;
 class SettingsFileWatch;
@@ -52,7 +53,6 @@ private:
     void pageBuilt(MainPages::Page page);
     void setUpUsersPage();
     void setUpGatewaysPage();
-    void fillUserChoice();
     void showGatewayResults(const QStringList& lines);
     std::vector<std::pair<std::string TVelnorSettings::*, std::string>> enteredValues();
     void setBoxText(std::size_t index, const QString& text);
@@ -82,4 +82,5 @@ private:
     std::unique_ptr<Ui::TfrmAyarMain> ui;
     std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
     GatewayTrial* Trial;              // a child: a check under way is stopped when the window goes
+    GatewayUserChoice* UserChoice = nullptr; // the gateway page's, once it is built
 };

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -114,6 +116,42 @@ private slots:
 
         QCOMPARE(boxes.texts(), QStringList({QStringLiteral("EDI01 EDI kodu kullanıcı tablosunda yok")}));
         QCOMPARE(users->count(), 1);
+    }
+
+    // The list offers the first codes; any other is typed, completed from the table as it is
+    // typed, and used for the login.
+    void aLargeTableIsNotListedWholeYetEveryCodeCanBeChosen()
+    {
+        std::vector<UserRow> rows;
+        for (int i = 0; i < 20000; ++i)
+            rows.push_back({QStringLiteral("EDI%1").arg(i, 5, 10, QLatin1Char('0')).toStdString(), "p", "m"});
+        Workplace place(rows);
+        setFileBytes(place.settingsPath(), "[Settings]\r\nFTPSunucuIp=\r\nFTPSunucuIp_GW2=\r\nFTPSunucuIp_GW3=\r\n"
+                                           "FTPSunucuIp_GW4=\r\nFTPSunucuIp_GW5=\r\n");
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* users = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));
+
+        QVERIFY(users->count() <= 51);
+        QCOMPARE(users->itemText(0), QStringLiteral("(yok)"));
+        QCOMPARE(users->itemText(1), QStringLiteral("EDI00000"));
+
+        users->lineEdit()->clear();
+        QTest::keyClicks(users->lineEdit(), QStringLiteral("EDI1999"));
+        auto* offered = qobject_cast<QStringListModel*>(users->completer()->model());
+        QVERIFY(offered);
+        QStringList expected;
+        for (int i = 19990; i < 20000; ++i)
+            expected << QStringLiteral("EDI%1").arg(i);
+        QCOMPARE(offered->stringList(), expected);
+
+        QTest::keyClicks(users->lineEdit(), QStringLiteral("9"));
+        onItsPage<QPushButton>(window, QStringLiteral("Button1"))->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.Shown.size(), 1, 20000);
+        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Information); // no "EDI19999 EDI kodu kullanıcı tablosunda yok"
     }
 
     void aTableThatCannotBeReadOffersNoUserAndNoSecondBox()
