@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gateways/ServerCertificate.h"
+
 #include <chrono>
 #include <memory>
+#include <cstddef>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -19,6 +22,10 @@ public:
         std::string Host; // a name or an IPv4 address; an IPv6 address without brackets
         int Port = 21;
         bool Tls = false; // explicit TLS (AUTH TLS), required when asked
+        // What of the server's certificate is checked: turned off only to look at a
+        // certificate that was refused, with no login sent.
+        bool CheckChain = true; // issued by a trusted authority, within its dates
+        bool CheckName = true;  // issued to the host the session was given
         std::chrono::milliseconds ConnectLimit{5000};
         std::chrono::milliseconds ReplyLimit{5000}; // for each reply of the server
         Clock::time_point Deadline;                 // nothing of the session goes past it
@@ -31,7 +38,7 @@ public:
     };
 
     // Where a session stopped, and why, in the library's terms turned into ours.
-    enum class Stage { Connect, Greeting, Tls, Login, Command };
+    enum class Stage { Connect, Greeting, Tls, Login, Command, DataConnect, DataTransfer };
     enum class Failure {
         None,
         Unresolved,
@@ -85,6 +92,26 @@ public:
     // Changes into directory, taken from the directory the login put us in, as the
     // transfer program takes it. The text goes to the server as it is given.
     Outcome changeInto(const std::string& directory);
+
+    struct Listing {
+        Outcome Result; // DataConnect or DataTransfer when the data connection failed
+        std::size_t Names = 0;
+        // Where the data connection went: the address the server answers on, and the port
+        // its EPSV or PASV reply named (0 when none was named).
+        std::string DataAddress;
+        int DataPort = 0;
+        // The address a PASV reply named when it is not the one the server answers on (a
+        // server behind NAT naming its private address); empty otherwise.
+        std::string NamedAddress;
+    };
+    // Lists the names in the directory changed into last (NLST; nothing is read or
+    // written), over a passive data connection: EPSV, PASV where that is refused, to the
+    // address the server answers on whatever PASV names. With TLS, the data connection is
+    // protected too (PROT P). Data that stops coming for the reply limit ends it.
+    Listing listNames();
+
+    // After a TLS open that got as far as the handshake: the server's certificate.
+    std::optional<ServerCertificate> certificate() const;
 
 private:
     struct Handle;

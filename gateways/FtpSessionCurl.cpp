@@ -4,6 +4,7 @@
 #include "platform/Connection.h"
 
 #include "gateways/CurlCalls.h"
+#include "gateways/PassiveReply.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -88,6 +89,9 @@ struct FtpSession::Handle {
     bool NoLogin = false;         // the session ends once the greeting (and TLS) are through
     bool EndedOnPurpose = false;  // onReplyLine ended the transfer there
     curl_socket_t KeptSocket = CURL_SOCKET_BAD; // the connection the library keeps after a step, if it does
+    std::optional<PassiveTarget> Passive;       // the last EPSV or PASV reply's
+    std::size_t Names = 0;                      // lines of a listing so far
+    bool InName = false;                        // within a listing's line
     char ErrorText[CURL_ERROR_SIZE] = {};
 
     explicit Handle(Options options) : Given(std::move(options)) {}
@@ -102,7 +106,32 @@ struct FtpSession::Handle {
 
     static size_t onReplyLine(char* data, size_t size, size_t count, void* user);
     static int onTraffic(CURL*, curl_infotype type, char* data, size_t size, void* user);
+    static size_t onListing(char* data, size_t size, size_t count, void* user);
+    std::string peerAddress() const;
 };
+
+// A listing's names are counted, never kept: a directory of a million files costs nothing.
+size_t FtpSession::Handle::onListing(char* data, size_t size, size_t count, void* user)
+{
+    auto* session = static_cast<Handle*>(user);
+    for (std::size_t i = 0; i < size * count; ++i) {
+        if (data[i] == '\n') {
+            session->Names += session->InName;
+            session->InName = false;
+        }
+        else if (data[i] != '\r') {
+            session->InName = true;
+        }
+    }
+    return size * count;
+}
+
+std::string FtpSession::Handle::peerAddress() const
+{
+    char* address = nullptr;
+    curl().EasyGetinfo(Easy.get(), CURLINFO_PRIMARY_IP, &address);
+    return address ? address : "";
+}
 
 // Every line the server sends on the control connection comes here.
 size_t FtpSession::Handle::onReplyLine(char* data, size_t size, size_t count, void* user)
@@ -117,6 +146,8 @@ size_t FtpSession::Handle::onReplyLine(char* data, size_t size, size_t count, vo
     session->ReplyDone = isReplyCode(line) && line[3] == ' ';
     if (!session->ReplyDone)
         return size * count; // more lines of a reply of several lines follow
+    if (std::optional<PassiveTarget> target = passiveTarget(line))
+        session->Passive = target;
     bool greeting = !session->GreetingSeen;
     if (greeting) {
         session->GreetingSeen = true;
@@ -156,12 +187,18 @@ void FtpSession::Handle::setUp()
     curl().EasySetopt(easy, CURLOPT_DEBUGFUNCTION, onTraffic);
     curl().EasySetopt(easy, CURLOPT_DEBUGDATA, this);
     curl().EasySetopt(easy, CURLOPT_VERBOSE, 1L); // to the function above, never to a stream
+    curl().EasySetopt(easy, CURLOPT_WRITEFUNCTION, onListing);
+    curl().EasySetopt(easy, CURLOPT_WRITEDATA, this);
     curl().EasySetopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(Given.ReplyLimit));
     // A name lookup that outlasts the limits is left to finish on its own: the library
     // would otherwise wait for its resolver thread when the handle is let go.
     curl().EasySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    if (Given.Tls)
+    if (Given.Tls) {
         curl().EasySetopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl().EasySetopt(easy, CURLOPT_CERTINFO, 1L);
+        curl().EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, Given.CheckChain ? 1L : 0L);
+        curl().EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, Given.CheckName ? 2L : 0L);
+    }
 }
 
 bool FtpSession::Handle::resolved() const
@@ -281,6 +318,13 @@ FtpSession::Outcome FtpSession::Handle::outcome(Stage at, CURLcode result) const
     case CURLE_LOGIN_DENIED:
         out.Failed = Failure::LoginDenied;
         break;
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        out.Failed = Failure::CommandRefused; // the server's reply says why
+        break;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -373,4 +417,53 @@ FtpSession::Outcome FtpSession::changeInto(const std::string& directory)
     if (out.ok() && (s.LastReply.empty() || !s.ReplyDone || s.LastReply.back().front() != '2'))
         out.Failed = Failure::CommandRefused;
     return out;
+}
+
+FtpSession::Listing FtpSession::listNames()
+{
+    Handle& s = *Session;
+    CURL* easy = s.Easy.get();
+    s.Passive.reset();
+    s.Names = 0;
+    s.InName = false;
+    s.LastReply.clear();
+    s.ReplyDone = true;
+    curl().EasySetopt(easy, CURLOPT_NOBODY, 0L);
+    curl().EasySetopt(easy, CURLOPT_DIRLISTONLY, 1L);
+    curl().EasySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().EasySetopt(easy, CURLOPT_LOW_SPEED_TIME, secondsAtLeastOne(s.Given.ReplyLimit));
+    CURLcode result = s.perform(false);
+    curl().EasySetopt(easy, CURLOPT_NOBODY, 1L);
+    curl().EasySetopt(easy, CURLOPT_DIRLISTONLY, 0L);
+    curl().EasySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    s.Names += s.InName;
+
+    Listing out;
+    out.DataAddress = s.peerAddress();
+    if (s.Passive) {
+        out.DataPort = s.Passive->Port;
+        if (!s.Passive->Address.empty() && s.Passive->Address != out.DataAddress)
+            out.NamedAddress = s.Passive->Address;
+    }
+    // The library connects the data connection right after the EPSV or PASV reply, and
+    // sends the next command once it stands.
+    bool connecting = s.Passive && (s.LastCommand == "EPSV" || s.LastCommand == "PASV");
+    bool transferring = s.Passive && s.LastCommand == "NLST" && s.ReplyDone && !s.LastReply.empty() &&
+                        s.LastReply.back().front() == '1';
+    Stage at = connecting ? Stage::DataConnect : transferring ? Stage::DataTransfer : Stage::Command;
+    out.Result = s.outcome(at, result);
+    out.Names = s.Names;
+    return out;
+}
+
+std::optional<ServerCertificate> FtpSession::certificate() const
+{
+    curl_certinfo* chain = nullptr;
+    if (curl().EasyGetinfo(Session->Easy.get(), CURLINFO_CERTINFO, &chain) != CURLE_OK || !chain ||
+        chain->num_of_certs < 1)
+        return std::nullopt;
+    std::vector<std::string> fields;
+    for (curl_slist* f = chain->certinfo[0]; f; f = f->next)
+        fields.emplace_back(f->data);
+    return certificateFrom(fields);
 }

@@ -59,13 +59,46 @@ private:
         return result;
     }
     std::string refusedInput(const std::string& address) const;
-    std::string loginSteps(FtpSession& session, std::string& passed) const;
+    std::string certificateRefusal(FtpSession::Options options) const;
+    std::string loginSteps(FtpSession& session, std::string& passed, std::string& notes) const;
 
     const GatewayCheckRequest& Request;
     GatewayLimits Limits;
     std::stop_token Stop;
     std::string Password;
 };
+
+// Why the server's certificate was refused, and the certificate: a second look with its
+// checks off, then with the name's alone off, no login sent; nothing when the second look
+// shows no certificate either.
+std::string GatewayRun::certificateRefusal(FtpSession::Options options) const
+{
+    options.CheckChain = false;
+    options.CheckName = false;
+    std::optional<ServerCertificate> certificate;
+    {
+        FtpSession look(options);
+        if (look.open(std::nullopt).ok())
+            certificate = look.certificate();
+    }
+    if (!certificate)
+        return {};
+    auto now = std::chrono::system_clock::now();
+    CertificateProblem problem = CertificateProblem::NotTrusted;
+    if (certificate->End && now > *certificate->End) {
+        problem = CertificateProblem::Expired;
+    }
+    else if (certificate->Start && now < *certificate->Start) {
+        problem = CertificateProblem::NotYetValid;
+    }
+    else {
+        options.CheckChain = true;
+        FtpSession look(options);
+        if (look.open(std::nullopt).ok())
+            problem = CertificateProblem::OtherName;
+    }
+    return ::certificateRefusal(problem, *certificate, options.Host);
+}
 
 // Nothing when the settings can be tried as they stand.
 std::string GatewayRun::refusedInput(const std::string& address) const
@@ -82,8 +115,9 @@ std::string GatewayRun::refusedInput(const std::string& address) const
     return {};
 }
 
-// Changes into both directories; what failed, or nothing with `passed` extended.
-std::string GatewayRun::loginSteps(FtpSession& session, std::string& passed) const
+// Changes into both directories and lists each; what failed, or nothing with `passed`
+// extended (and `notes` with what the operator should know of a success).
+std::string GatewayRun::loginSteps(FtpSession& session, std::string& passed, std::string& notes) const
 {
     for (Directory directory : {Directory{"alınacak dizin", &Request.AlinacakDizin},
                                 Directory{"gönderilecek dizin", &Request.GonderilecekDizin}}) {
@@ -95,7 +129,13 @@ std::string GatewayRun::loginSteps(FtpSession& session, std::string& passed) con
         FtpSession::Outcome changed = session.changeInto(path);
         if (!changed.ok())
             return directoryFailure(directory.Name, shownSetting(path), changed, Password);
-        passed += std::string(", ") + directory.Name + " (" + shownSetting(path) + ")";
+        FtpSession::Listing listed = session.listNames();
+        if (!listed.Result.ok())
+            return listingFailure(directory.Name, shownSetting(path), listed, Password);
+        passed += std::string(", ") + directory.Name + " (" + shownSetting(path) + ", " + listedNames(listed.Names) +
+                  ")";
+        if (!listed.NamedAddress.empty() && notes.find(namedAddressNote(listed)) == std::string::npos)
+            notes += "; " + namedAddressNote(listed);
     }
     return {};
 }
@@ -113,36 +153,49 @@ GatewayResult GatewayRun::run(const std::string& name, const std::string& addres
 
     if (std::string problem = FtpSession::libraryProblem(); !problem.empty())
         return failed(result, place + problem);
-    FtpSession::Options options{address,       *portNumber(Request.Port),
-                                Request.Tls,   Limits.Connect,
-                                Limits.Reply,  FtpSession::Clock::now() + Limits.Gateway,
-                                Stop};
+    FtpSession::Options options;
+    options.Host = address;
+    options.Port = *portNumber(Request.Port);
+    options.Tls = Request.Tls;
+    options.ConnectLimit = Limits.Connect;
+    options.ReplyLimit = Limits.Reply;
+    options.Deadline = FtpSession::Clock::now() + Limits.Gateway;
+    options.Stop = Stop;
     FtpSession session(options);
     std::optional<FtpSession::Credentials> login;
     if (Request.User)
         login = FtpSession::Credentials{Request.User->User, Request.User->Password};
     FtpSession::Outcome opened = session.open(login);
+    if (opened.Failed == Failure::TlsCertificate)
+        if (std::string refusal = certificateRefusal(options); !refusal.empty())
+            return failed(result, place + refusal);
     if (!opened.ok())
         return failed(result, place + openFailure(opened, Password));
+    std::string notes;
+    if (std::optional<ServerCertificate> certificate = Request.Tls ? session.certificate() : std::nullopt)
+        if (std::string note = certificateEndingNote(*certificate, std::chrono::floor<std::chrono::seconds>(
+                                                                        std::chrono::system_clock::now()));
+            !note.empty())
+            notes = "; " + note;
     if (!Request.User) {
         result.Result = GatewayResult::Passed;
         result.Text = place + "başarılı: bağlantı, karşılama (" + shownReply(opened.Greeting, Password) + ")" +
-                      (Request.Tls ? ", TLS" : "") + "; kullanıcı seçilmedi, giriş denenmedi";
+                      (Request.Tls ? ", TLS" : "") + "; kullanıcı seçilmedi, giriş denenmedi" + notes;
         return result;
     }
     std::string passed = "başarılı: bağlantı, karşılama" + std::string(Request.Tls ? ", TLS" : "") +
                          ", giriş (" + Request.User->User + ")";
-    if (std::string failure = loginSteps(session, passed); !failure.empty())
+    if (std::string failure = loginSteps(session, passed, notes); !failure.empty())
         return failed(result, place + failure);
     result.Result = GatewayResult::Passed;
-    result.Text = place + passed;
+    result.Text = place + passed + notes;
     return result;
 }
 
 } // namespace
 
 std::vector<GatewayResult> checkGateways(const GatewayCheckRequest& request, const GatewayLimits& limits,
-                                         std::stop_token stop)
+                                         std::stop_token stop, const GatewayReport& report)
 {
     GatewayRun gateway(request, limits, std::move(stop));
     std::vector<GatewayResult> results(request.Addresses.size());
@@ -150,8 +203,11 @@ std::vector<GatewayResult> checkGateways(const GatewayCheckRequest& request, con
         // Side by side: five dead addresses take no longer than one.
         std::vector<std::jthread> running;
         for (std::size_t i = 0; i < request.Addresses.size(); ++i)
-            running.emplace_back([&, i] { results[i] = gateway.run("GW" + std::to_string(i + 1),
-                                                                   request.Addresses[i]); });
+            running.emplace_back([&, i] {
+                results[i] = gateway.run("GW" + std::to_string(i + 1), request.Addresses[i]);
+                if (report)
+                    report(i, results[i]);
+            });
     }
     return results;
 }

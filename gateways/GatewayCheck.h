@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -9,8 +10,8 @@
 
 // Tries the way to the customs gateways the way the transfer program goes it, before
 // its night does: for each gateway with an address, connect to address:port, wait for
-// the greeting, and with a user log in and change into both remote directories, then
-// QUIT. The gateways are tried side by side, each within its own limit.
+// the greeting, and with a user log in, change into both remote directories and list
+// each over a passive data connection, then QUIT. The gateways are tried side by side, each within its own limit.
 
 // What the check is given: the settings as the settings file holds them (Windows-1254
 // bytes) and, for a login, the user's EDIKODU and EDISIFRESI as the user table holds them.
@@ -43,10 +44,14 @@ struct GatewayResult {
     std::string Text;
 };
 
+// Told of each gateway's result as soon as it is in (its index, 0 for GW1), on the thread
+// that tried it.
+using GatewayReport = std::function<void(std::size_t index, const GatewayResult& result)>;
+
 // One result per gateway, GW1 to GW5, in that order. A stop request ends every gateway's
 // step under way, and those gateways report that they were stopped.
 std::vector<GatewayResult> checkGateways(const GatewayCheckRequest& request, const GatewayLimits& limits = {},
-                                         std::stop_token stop = {});
+                                         std::stop_token stop = {}, const GatewayReport& report = {});
 
 // True when no gateway that was tried failed.
 bool allPassed(const std::vector<GatewayResult>& results);

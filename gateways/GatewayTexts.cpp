@@ -76,6 +76,8 @@ std::string openFailure(const FtpSession::Outcome& outcome, const std::string& p
         return "TLS kurulamadı: " + why;
     case Stage::Login:
     case Stage::Command:
+    case Stage::DataConnect:
+    case Stage::DataTransfer:
         break;
     }
     return (outcome.Failed == Failure::LoginDenied ? "giriş reddedildi: " : "giriş yapılamadı: ") + why;
@@ -88,4 +90,73 @@ std::string directoryFailure(const char* box, const std::string& path, const Ftp
     if (outcome.Failed == Failure::CommandRefused)
         return std::string(box) + " yok: " + path + " (" + why + ")";
     return std::string(box) + "e geçilemedi: " + path + " (" + why + ")";
+}
+
+std::string listingFailure(const char* box, const std::string& path, const FtpSession::Listing& listing,
+                           const std::string& password)
+{
+    const FtpSession::Outcome& outcome = listing.Result;
+    std::string why = reason(outcome, password);
+    std::string target = listing.DataAddress + ":" + std::to_string(listing.DataPort);
+    std::string detail;
+    switch (outcome.At) {
+    case Stage::DataConnect:
+        detail = "pasif bağlantı kurulamadı: " + target + ", " + why;
+        break;
+    case Stage::DataTransfer:
+        detail = "pasif bağlantıdan liste gelmedi: " + target + ", " + why;
+        break;
+    default:
+        detail = why;
+    }
+    return std::string(box) + " listelenemedi: " + path + " (" + detail + ")";
+}
+
+std::string listedNames(std::size_t names) { return names == 0 ? "boş" : std::to_string(names) + " ad"; }
+
+std::string namedAddressNote(const FtpSession::Listing& listing)
+{
+    return "sunucu pasif yanıtında başka bir adres bildirdi (" + listing.NamedAddress +
+           "), yanıt verdiği adres (" + listing.DataAddress + ") kullanıldı";
+}
+
+namespace {
+
+std::string certificateShown(const ServerCertificate& c)
+{
+    return "konu: " + shownReply({c.Subject}, {}) + ", veren: " + shownReply({c.Issuer}, {}) +
+           ", bitiş: " + (c.End ? shownTime(*c.End) : std::string("bilinmiyor")) + ", SHA-256: " + c.Fingerprint;
+}
+
+} // namespace
+
+std::string certificateRefusal(CertificateProblem problem, const ServerCertificate& certificate,
+                               const std::string& host)
+{
+    std::string why;
+    switch (problem) {
+    case CertificateProblem::NotTrusted:
+        why = "güvenilir bir makamca verilmemiş";
+        break;
+    case CertificateProblem::OtherName:
+        why = "başka bir ada verilmiş (" + shownSetting(host) + " için değil)";
+        break;
+    case CertificateProblem::Expired:
+        why = "süresi dolmuş";
+        break;
+    case CertificateProblem::NotYetValid:
+        why = "henüz geçerli değil (başlangıç: " +
+              (certificate.Start ? shownTime(*certificate.Start) : std::string("bilinmiyor")) + ")";
+        break;
+    }
+    return "TLS kurulamadı: sunucunun sertifikası " + why + " (" + certificateShown(certificate) + ")";
+}
+
+std::string certificateEndingNote(const ServerCertificate& certificate, std::chrono::sys_seconds now)
+{
+    if (!certificate.End || *certificate.End - now > std::chrono::days(CertificateWarningDays))
+        return {};
+    auto left = std::chrono::floor<std::chrono::days>(*certificate.End - now).count();
+    return "uyarı: sunucunun sertifikası " + std::to_string(left) + " gün içinde sona eriyor (" +
+           certificateShown(certificate) + ")";
 }

@@ -20,3 +20,23 @@ std::string openFailure(const FtpSession::Outcome& outcome, const std::string& p
 // Why the directory (its box's name, its path as shown) could not be changed into.
 std::string directoryFailure(const char* box, const std::string& path, const FtpSession::Outcome& outcome,
                              const std::string& password);
+
+// Why the directory (its box's name, its path as shown) could not be listed.
+std::string listingFailure(const char* box, const std::string& path, const FtpSession::Listing& listing,
+                           const std::string& password);
+
+// What a listing found: "3 ad", "boş".
+std::string listedNames(std::size_t names);
+
+// That a PASV reply named another address than the server's own, and which was used.
+std::string namedAddressNote(const FtpSession::Listing& listing);
+
+// Why a server's certificate was refused, as a second look without the checks found.
+enum class CertificateProblem { NotTrusted, OtherName, Expired, NotYetValid };
+std::string certificateRefusal(CertificateProblem problem, const ServerCertificate& certificate,
+                               const std::string& host);
+
+// A certificate that ends within this many days is worth a word on a success.
+constexpr int CertificateWarningDays = 30;
+// The word, or nothing when the certificate ends later.
+std::string certificateEndingNote(const ServerCertificate& certificate, std::chrono::sys_seconds now);

@@ -309,13 +309,13 @@ TEST_F(CheckGateways, PrintsALinePerGatewayAndExitsByTheResults)
 {
     const GatewayRun runs[] = {
         {"login and both folders", {"--check-gateways", "--user", "EDI01"}, "", 0,
-         "başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (in/), gönderilecek dizin (/out/)", ""},
+         "başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (in/, boş), gönderilecek dizin (/out/, boş)", ""},
         {"greeting only", {"--check-gateways"}, "", 0, "başarılı: bağlantı, karşılama (220 pyftpdlib 1.5.7 ready.); "
          "kullanıcı seçilmedi, giriş denenmedi", ""},
         {"wrong password", {"--check-gateways", "--user=EDI02"}, "", 1,
          "giriş reddedildi: 530 Authentication failed for password ****.", ""},
         {"nothing listens at GW2", {"--check-gateways", "--user", "EDI01"}, "127.0.0.2", 1,
-         "başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (in/), gönderilecek dizin (/out/)",
+         "başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (in/, boş), gönderilecek dizin (/out/, boş)",
          "bağlanılamadı: bağlantı reddedildi"},
     };
     for (const GatewayRun& r : runs) {

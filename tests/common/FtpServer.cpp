@@ -72,8 +72,22 @@ void ServerProcess::stop()
     Input = -1;
 }
 
-FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password)
-    : ServerProcess({VELNOR_FTP_SERVER_SCRIPT, root, user, password})
+namespace {
+
+std::vector<std::string> serverArguments(const std::string& root, const std::string& user,
+                                         const std::string& password, const std::string& certificate)
+{
+    std::vector<std::string> args = {VELNOR_FTP_SERVER_SCRIPT, root, user, password};
+    if (!certificate.empty())
+        args.push_back(certificate);
+    return args;
+}
+
+} // namespace
+
+FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password,
+                     const std::string& certificate)
+    : ServerProcess(serverArguments(root, user, password, certificate))
 {
 }
 
@@ -145,4 +159,29 @@ void SilentResolver::awaitQuery()
     char query[512];
     if (recv(Socket, query, sizeof query, 0) < 0)
         throw std::runtime_error("no query came to the silent resolver");
+}
+
+DeadAddress::DeadAddress(const char* host, int port)
+{
+    Socket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (Socket < 0 || inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
+        bind(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(Socket, 0) != 0)
+        throw std::runtime_error("no listening socket for the dead address");
+    // A queue of length 0 still holds one connection; two make sure it is full.
+    for (int i = 0; i < 2; ++i) {
+        int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        Filling.push_back(filler);
+    }
+}
+
+DeadAddress::~DeadAddress()
+{
+    for (int filler : Filling)
+        close(filler);
+    if (Socket >= 0)
+        close(Socket);
 }

@@ -26,10 +26,12 @@ private:
     int Port = 0;
 };
 
-// A real FTP server (Debian's pyftpdlib) serving `root` to one user.
+// A real FTP server (Debian's pyftpdlib) serving `root` to one user; with a certificate
+// (a file holding it and its key), it offers explicit TLS.
 class FtpServer : public ServerProcess {
 public:
-    FtpServer(const std::string& root, const std::string& user, const std::string& password);
+    FtpServer(const std::string& root, const std::string& user, const std::string& password,
+              const std::string& certificate = {});
 };
 
 // A server that answers as its plan says (scripted_ftp.py has the plan's fields): the
@@ -59,6 +61,21 @@ private:
     int Socket = -1;
     int Port = 0;
     std::vector<int> Taken;
+};
+
+// An address whose port takes no more connections and answers none: its listening socket's
+// queue is kept full by connections of its own, so the system drops every further attempt
+// unanswered, as a gateway that is switched off or behind a dropping firewall does.
+class DeadAddress {
+public:
+    DeadAddress(const char* address, int port);
+    ~DeadAddress();
+    DeadAddress(const DeadAddress&) = delete;
+    DeadAddress& operator=(const DeadAddress&) = delete;
+
+private:
+    int Socket = -1;
+    std::vector<int> Filling;
 };
 
 // A name server on 127.0.0.1:53 that takes every query and never answers, for a test run

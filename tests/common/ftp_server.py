@@ -1,6 +1,8 @@
 """A real FTP server for one test, on 127.0.0.1 and a port the system picks.
 
-Arguments: the folder it serves, a user and that user's password. It prints the port
+Arguments: the folder it serves, a user and that user's password, and optionally a file
+holding a certificate and its key, with which it offers explicit TLS (AUTH TLS, PROT P on
+the data connection when asked). It prints the port
 on its first line once it listens, and ends when its standard input is closed, so it
 never outlives the test that started it. A refused login repeats the password it was
 given, as a careless server might: the check must not show it.
@@ -11,7 +13,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -27,7 +29,12 @@ def main():
     root, user, password = sys.argv[1:4]
     authorizer = EchoingAuthorizer()
     authorizer.add_user(user, password, root, perm="elr")
-    handler = type("Handler", (FTPHandler,), {"authorizer": authorizer, "auth_failed_timeout": 0})
+    settings = {"authorizer": authorizer, "auth_failed_timeout": 0}
+    base = FTPHandler
+    if len(sys.argv) > 4:
+        base = TLS_FTPHandler
+        settings.update(certfile=sys.argv[4], keyfile=sys.argv[4])
+    handler = type("Handler", (base,), settings)
     logging.basicConfig(stream=sys.stderr, level=logging.WARNING)
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.address[1], flush=True)

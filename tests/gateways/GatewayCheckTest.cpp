@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 namespace {
@@ -20,6 +21,8 @@ protected:
     GatewayCheckTest()
     {
         std::filesystem::create_directory(Root.fsPath() / "inbox");
+        for (const char* name : {"CUSRES1.edi", "CUSRES2.edi"})
+            std::ofstream(Root.fsPath() / "inbox" / name) << "UNB";
         std::filesystem::create_directories(Root.fsPath() / "edi" / "outbox");
     }
 
@@ -54,7 +57,7 @@ TEST_F(GatewayCheckTest, aGoodLoginPassesEveryStepAndEmptyAddressesAreNotTried)
     EXPECT_EQ(resultLine(results[0]),
               "GW1 127.0.0.1:" + std::to_string(Server.port()) +
                   ": başarılı: bağlantı, karşılama, giriş (EDI01), "
-                  "alınacak dizin (inbox/), gönderilecek dizin (/edi/outbox/)");
+                  "alınacak dizin (inbox/, 2 ad), gönderilecek dizin (/edi/outbox/, boş)");
     for (std::size_t i = 1; i < 5; ++i) {
         EXPECT_EQ(results[i].Result, GatewayResult::NotTried);
         EXPECT_EQ(resultLine(results[i]), "GW" + std::to_string(i + 1) + " adres boş, denenmedi");

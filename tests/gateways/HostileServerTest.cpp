@@ -129,7 +129,7 @@ TEST(HostileServer, anUnansweredQuitTakesAtMostASecondAndNeverPastTheLimit)
         SCOPED_TRACE(c.Name);
         ScriptedServer server(std::string(R"({"replies": {"USER": ["331 go on"], "PASS": ["230 in"],)") +
                               R"("PWD": ["257 \"/\""], "CWD": ["250 ok"], "QUIT": null},)" +
-                              R"("delays": {"CWD": )" + c.CwdDelay + "}}");
+                              R"("passive": {}, "delays": {"CWD": )" + c.CwdDelay + "}}");
         GatewayLimits limits;
         limits.Gateway = c.Limit;
         auto start = Clock::now();
