@@ -33,6 +33,7 @@ GatewayUserChoice::GatewayUserChoice(QComboBox* box, std::string tableFile, std:
 {
     Box->setEditable(true);
     Box->setInsertPolicy(QComboBox::NoInsert);
+    Box->lineEdit()->setAccessibleName(Box->accessibleName());
     auto* completer = new QCompleter(Offered, Box);
     completer->setCaseSensitivity(Qt::CaseSensitive); // the codes are compared byte for byte
     Box->setCompleter(completer);

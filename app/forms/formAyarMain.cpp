@@ -16,6 +16,7 @@
 #include "app/program/UserTableOffer.h"
 #include "app/widgets/HintMarks.h"
 #include "app/forms/formKullaniciGir.h"
+#include "app/forms/GatewayResults.h"
 #include "app/forms/GatewayUserChoice.h"
 #include "gateways/GatewaySettings.h"
 #include "userdb/DatabaseError.h"
@@ -317,7 +318,10 @@ void TfrmAyarMain::setUpUsersPage()
 void TfrmAyarMain::setUpGatewaysPage()
 {
     connectClicks({{Pages->form<Gateways>()->Button1, &TfrmAyarMain::Button1Click}});
-    UserChoice = new GatewayUserChoice(Pages->form<Gateways>()->ComboBox1, "user.db", UserTableComponentName);
+    Gateways& page = *Pages->form<Gateways>();
+    UserChoice = new GatewayUserChoice(page.ComboBox1, "user.db", UserTableComponentName);
+    Results = new GatewayResults({page.ResultGW1, page.ResultGW2, page.ResultGW3, page.ResultGW4, page.ResultGW5},
+                                 this);
 }
 
 void TfrmAyarMain::connectButtons()
@@ -328,6 +332,10 @@ void TfrmAyarMain::connectButtons()
         // Users are added and deleted on the users page and by the transfer program.
         if (page == MainPages::Gateways && UserChoice)
             UserChoice->refill();
+    });
+    connect(Trial, &GatewayTrial::gatewayFinished, this, [this](int index, int outcome, const QString& line) {
+        if (Results)
+            Results->gatewayFinished(index, outcome, line);
     });
     connect(Trial, &GatewayTrial::finished, this,
             [this](const QStringList& lines) { guarded([&] { showGatewayResults(lines); }); });
@@ -466,6 +474,10 @@ void TfrmAyarMain::Button1Click()
     page.Button1->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     ui->StatusBar1->showMessage(QStringLiteral("Gateway bağlantıları deneniyor..."));
+    std::array<bool, 5> tried{};
+    for (std::size_t i = 0; i < tried.size(); ++i)
+        tried[i] = !request.Addresses[i].empty();
+    Results->started(tried);
     Trial->start(std::move(request));
 }
 
@@ -474,7 +486,7 @@ void TfrmAyarMain::showGatewayResults(const QStringList& lines)
     QApplication::restoreOverrideCursor();
     ui->StatusBar1->clearMessage();
     Pages->form<Gateways>()->Button1->setEnabled(true);
-    Boxes::inform(lines.join(QLatin1Char('\n')));
+    Results->finished(lines);
 }
 
 void TfrmAyarMain::BitBtn3Click() { openUserDialog(true); }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class GatewayResults;
 class GatewayTrial;
 class GatewayUserChoice;
 class QLabel;
@@ -83,4 +84,5 @@ private:
     std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
     GatewayTrial* Trial;              // a child: a check under way is stopped when the window goes
     GatewayUserChoice* UserChoice = nullptr; // the gateway page's, once it is built
+    GatewayResults* Results = nullptr;       // the same
 };

@@ -17,8 +17,12 @@ void GatewayTrial::start(GatewayCheckRequest request, GatewayLimits limits)
     if (Worker)
         return;
     Stop = std::stop_source();
-    Worker.reset(QThread::create([this, request = std::move(request), limits, stop = Stop.get_token()] {
-        Results = checkGateways(request, limits, stop);
+    // Told from the gateways' own threads: the signal reaches the window queued.
+    auto report = [this](std::size_t index, const GatewayResult& result) {
+        emit gatewayFinished(static_cast<int>(index), result.Result, QString::fromStdString(resultLine(result)));
+    };
+    Worker.reset(QThread::create([this, request = std::move(request), limits, stop = Stop.get_token(), report] {
+        Results = checkGateways(request, limits, stop, report);
     }));
     connect(Worker.get(), &QThread::finished, this, &GatewayTrial::collect);
     Worker->start();

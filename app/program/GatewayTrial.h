@@ -11,8 +11,8 @@
 class QThread;
 
 // Runs the gateway check off the GUI thread, so the window goes on repainting and
-// answering while a silent gateway is waited for; tells the window when the results
-// are in. One check at a time.
+// answering while a silent gateway is waited for; tells the window of each gateway as it
+// finishes, and when all are in. One check at a time.
 class GatewayTrial : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +24,8 @@ public:
     void start(GatewayCheckRequest request, GatewayLimits limits = {});
 
 signals:
+    // One gateway's result (index 0 for GW1) and its line, as soon as it is in.
+    void gatewayFinished(int index, int outcome, const QString& line);
     // One line per gateway, GW1 to GW5.
     void finished(const QStringList& lines, bool allPassed);
 

@@ -1,14 +1,18 @@
 // "Bağlantıyı Dene" on the page "Gateway Adresleri": the boxes as they stand, the window
-// alive while a silent gateway is waited for, one line per gateway in one box.
+// alive while a silent gateway is waited for, each gateway's result beside its box as it
+// comes, and one line per gateway in a window copied whole.
 #include "tests/app/AppTestSupport.h"
 #include "app/forms/formAyarMain.h"
 #include "app/look/FormStyle.h"
 #include "tests/common/FtpServer.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QComboBox>
 #include <QCompleter>
 #include <QStringListModel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -86,17 +90,40 @@ private slots:
         QTRY_VERIFY(paints.Paints > 0);
         QVERIFY(boxes.Shown.isEmpty());
 
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.Shown.size(), 1, 20000);
-        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Information);
-        QCOMPARE(boxes.Shown[0].text.split(QLatin1Char('\n')),
-                 QStringList({"GW1 127.0.0.1:" + port +
-                                  ": başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (gelen/), "
-                                  "gönderilecek dizin (/giden/)",
-                              QStringLiteral("GW2 adres boş, denenmedi"),
-                              "GW3 127.0.0.3:" + port + ": karşılama gelmedi: zaman aşımı",
-                              QStringLiteral("GW4 adres boş, denenmedi"),
-                              QStringLiteral("GW5 adres boş, denenmedi")}));
-        QVERIFY(!boxes.Shown[0].text.contains(QString::fromStdString(Password)));
+        // GW1's result is beside its box while GW3 is still waited for.
+        auto* gw1 = onItsPage<QToolButton>(window, QStringLiteral("ResultGW1"));
+        auto* gw3 = onItsPage<QToolButton>(window, QStringLiteral("ResultGW3"));
+        QTRY_COMPARE_WITH_TIMEOUT(gw1->text(), QStringLiteral("başarılı"), 10000);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(gw3->text(), QStringLiteral("deneniyor…"));
+        const QString gw1Line = "GW1 127.0.0.1:" + port +
+                                ": başarılı: bağlantı, karşılama, giriş (EDI01), alınacak dizin (gelen/, boş), "
+                                "gönderilecek dizin (/giden/, boş)";
+        QCOMPARE(gw1->toolTip(), gw1Line);
+        QCOMPARE(gw1->accessibleDescription(), gw1Line);
+        QVERIFY(!gw1->icon().isNull());
+        QVERIFY(onItsPage<QToolButton>(window, QStringLiteral("ResultGW2"))->isHidden()); // no address
+
+        auto* results = window.findChild<QDialog*>(QStringLiteral("GatewayResultsWindow"));
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 20000);
+        const QStringList lines = {gw1Line, QStringLiteral("GW2 adres boş, denenmedi"),
+                                   "GW3 127.0.0.3:" + port + ": karşılama gelmedi: zaman aşımı",
+                                   QStringLiteral("GW4 adres boş, denenmedi"),
+                                   QStringLiteral("GW5 adres boş, denenmedi")};
+        QCOMPARE(gw3->text(), QStringLiteral("başarısız"));
+        QCOMPARE(gw3->toolTip(), lines[2]);
+        QVERIFY(boxes.Shown.isEmpty());
+
+        // Copied whole, by the button and by Ctrl+C, whatever is selected.
+        QApplication::clipboard()->clear();
+        results->findChild<QPushButton*>(QStringLiteral("CopyResults"))->click();
+        QCOMPARE(QApplication::clipboard()->text().split(QLatin1Char('\n')), lines);
+        QApplication::clipboard()->clear();
+        results->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(results));
+        QTest::keyClick(results, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().split(QLatin1Char('\n')), lines);
+        QVERIFY(!QApplication::clipboard()->text().contains(QString::fromStdString(Password)));
         QVERIFY(button->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(window.findChild<QStatusBar*>()->currentMessage().isEmpty());
@@ -150,8 +177,8 @@ private slots:
         QTest::keyClicks(users->lineEdit(), QStringLiteral("9"));
         onItsPage<QPushButton>(window, QStringLiteral("Button1"))->click();
 
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.Shown.size(), 1, 20000);
-        QCOMPARE(boxes.Shown[0].kind, Boxes::Kind::Information); // no "EDI19999 EDI kodu kullanıcı tablosunda yok"
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChild<QDialog*>(QStringLiteral("GatewayResultsWindow"))->isVisible(), 20000);
+        QVERIFY(boxes.Shown.isEmpty()); // no "EDI19999 EDI kodu kullanıcı tablosunda yok"
     }
 
     void aTableThatCannotBeReadOffersNoUserAndNoSecondBox()

@@ -488,7 +488,9 @@ private slots:
                 auto* widget = qobject_cast<QWidget*>(watched);
                 bool bare = widget && QLatin1String(widget->metaObject()->className()) == "QWidget" &&
                             widget->findChildren<QWidget*>().isEmpty();
-                if (event->type() == QEvent::FontChange && widget && !bare && widget->parentWidget())
+                // A box's popup list is its own window, which takes the box's font when it is made.
+                bool popup = widget && widget->window()->windowType() == Qt::Popup;
+                if (event->type() == QEvent::FontChange && widget && !bare && !popup && widget->parentWidget())
                     Told << QString::fromLatin1(widget->metaObject()->className()) + " " +
                                 widget->objectName();
                 return false;
