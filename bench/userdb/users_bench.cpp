@@ -2,6 +2,7 @@
 // and deleting one row, whose cost must not grow with the table.
 #include "bench/common/UserTables.h"
 #include "userdb/Dataset.h"
+#include "userdb/UserLogins.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +128,36 @@ void BM_Delete(benchmark::State& state)
 
 } // namespace
 
+// The gateway page's "Kullanıcı" each time the page is shown: its list (the first codes) and
+// one completion of a typed prefix, against reading every code as the page once did. The page
+// may stall the GUI thread for at most 100 ms.
+void BM_GatewayUserList(benchmark::State& state)
+{
+    int rows = static_cast<int>(state.range(0));
+    enterTable(rows);
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        shown = userCodesStartingWith("user.db", "TableUser", {}, 50).size();
+        shown += userCodesStartingWith("user.db", "TableUser", "U00499", 50).size();
+    }
+    state.counters["codes"] = static_cast<double>(shown);
+    state.counters["peak_kB"] = static_cast<double>(peakKb());
+}
+
+void BM_EveryUserCode(benchmark::State& state)
+{
+    int rows = static_cast<int>(state.range(0));
+    enterTable(rows);
+    std::size_t read = 0;
+    for (auto _ : state)
+        read = userCodes("user.db", "TableUser").size();
+    state.counters["codes"] = static_cast<double>(read);
+    state.counters["peak_kB"] = static_cast<double>(peakKb());
+}
+
 BENCHMARK(BM_OpenAndWalk)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GatewayUserList)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryUserCode)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WalkReadingPasswords)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostNewRow)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostEdit)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
