@@ -13,7 +13,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -25,6 +25,16 @@ class EchoingAuthorizer(DummyAuthorizer):
             raise AuthenticationFailed("Authentication failed for password %s." % password)
 
 
+class HandshakeFirstDTPHandler(TLS_DTPHandler):
+    """FTP clients start TLS on a data connection as soon as it is made, before they send the
+    transfer command; pyftpdlib's own handler takes data that early for a hang-up and closes."""
+
+    def readable(self):
+        if not self.receive and not self._initialized:
+            return self._ssl_accepting or self._ssl_want_read
+        return super().readable()
+
+
 def main():
     root, user, password = sys.argv[1:4]
     authorizer = EchoingAuthorizer()
@@ -33,7 +43,9 @@ def main():
     base = FTPHandler
     if len(sys.argv) > 4:
         base = TLS_FTPHandler
-        settings.update(certfile=sys.argv[4], keyfile=sys.argv[4])
+        # TLS on both connections or no transfer at all, so a listing that passes was protected.
+        settings.update(certfile=sys.argv[4], keyfile=sys.argv[4], tls_control_required=True,
+                        tls_data_required=True, dtp_handler=HandshakeFirstDTPHandler)
     handler = type("Handler", (base,), settings)
     logging.basicConfig(stream=sys.stderr, level=logging.WARNING)
     server = FTPServer(("127.0.0.1", 0), handler)
