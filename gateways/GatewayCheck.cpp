@@ -2,6 +2,7 @@
 
 #include "gateways/FtpSession.h"
 #include "gateways/GatewayTexts.h"
+#include "settings/SettingHints.h"
 
 #include <algorithm>
 #include <charconv>
@@ -145,6 +146,12 @@ GatewayResult GatewayRun::run(const std::string& name, const std::string& addres
     GatewayResult result{name, GatewayResult::NotTried, {}};
     if (address.empty()) {
         result.Text = "adres boş, denenmedi";
+        return result;
+    }
+    // Tried, it would reach this machine itself (on Linux 0.0.0.0 is the local host) and
+    // hand a gateway's password to whatever listens here.
+    if (address == PlaceholderAddress) {
+        result.Text = "yer tutucu adres (" + address + "), denenmedi";
         return result;
     }
     std::string place = shownSetting(address) + ":" + shownSetting(Request.Port) + ": ";

@@ -155,7 +155,8 @@ Finding gatewayHint(const Values&, Text text)
         return {};
     if (hasBlank(text))
         return "adreste boşluk var; boşluk olmamalı";
-    if (text == U"0.0.0.0")
+    if (std::equal(text.begin(), text.end(), std::begin(PlaceholderAddress),
+                   std::end(PlaceholderAddress) - 1))
         return Finding::note("yer tutucu adres; bu gateway denenmez");
     std::size_t colon = text.find(U':');
     if (colon != Text::npos && colon == text.rfind(U':') && allDigits(text.substr(colon + 1)))

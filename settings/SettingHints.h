@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The address the start values give a gateway not in use (GW4's): nothing tries it.
+inline constexpr char PlaceholderAddress[] = "0.0.0.0";
+
 // A value that cannot work where the transfer program uses it, with the reason in one line
 // of plain Turkish (UTF-8). Only a hint: the value is still saved as typed, since a site may
 // rely on one the rules do not expect.

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileInteger.h"
+#include "settings/SettingHints.h"
 #include "settings/SettingsError.h"
 
 #include <array>
@@ -26,7 +27,7 @@ const std::array<Key, 16> Keys = {{
     {"Settings", "FTPSunucuIp", &TVelnorSettings::FTPSunucuIp, "192.168.10.11"},
     {"Settings", "FTPSunucuIp_GW2", &TVelnorSettings::FTPSunucuIp_GW2, "192.168.10.12"},
     {"Settings", "FTPSunucuIp_GW3", &TVelnorSettings::FTPSunucuIp_GW3, "192.168.10.13"},
-    {"Settings", "FTPSunucuIp_GW4", &TVelnorSettings::FTPSunucuIp_GW4, "0.0.0.0"},
+    {"Settings", "FTPSunucuIp_GW4", &TVelnorSettings::FTPSunucuIp_GW4, PlaceholderAddress},
     {"Settings", "FTPSunucuIp_GW5", &TVelnorSettings::FTPSunucuIp_GW5, "192.168.10.15"},
     {"Settings", "FTPSunucuPort", &TVelnorSettings::FTPSunucuPort, "21"},
     {"Settings", "AlinacakDizin", &TVelnorSettings::AlinacakDizin, "inbox/"},

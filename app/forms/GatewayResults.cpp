@@ -125,9 +125,12 @@ void GatewayResults::started(const std::array<bool, 5>& tried)
 
 void GatewayResults::gatewayFinished(int index, int outcome, const QString& line)
 {
-    if (index < 0 || index >= 5 || outcome == GatewayResult::NotTried)
-        return; // an empty address: its row stays empty
-    showRow(index, outcome, wordOf(outcome), line);
+    if (index < 0 || index >= 5)
+        return;
+    if (outcome == GatewayResult::NotTried)
+        Rows[static_cast<std::size_t>(index)]->hide(); // the placeholder address: its box's note says why
+    else
+        showRow(index, outcome, wordOf(outcome), line);
 }
 
 void GatewayResults::finished(const QStringList& lines)

@@ -65,6 +65,18 @@ TEST_F(GatewayCheckTest, aGoodLoginPassesEveryStepAndEmptyAddressesAreNotTried)
     EXPECT_TRUE(allPassed(results));
 }
 
+// On Linux 0.0.0.0 reaches this machine: tried, GW4's placeholder would log in to the server here.
+TEST_F(GatewayCheckTest, thePlaceholderAddressIsNotTried)
+{
+    GatewayCheckRequest r = request();
+    r.Addresses = {"", "", "", "0.0.0.0", ""};
+
+    std::vector<GatewayResult> results = checkGateways(r);
+
+    EXPECT_EQ(results[3].Result, GatewayResult::NotTried);
+    EXPECT_EQ(resultLine(results[3]), "GW4 yer tutucu adres (0.0.0.0), denenmedi");
+}
+
 struct Refusal {
     const char* Case;
     void (*Change)(GatewayCheckRequest&);
