@@ -31,6 +31,18 @@ void keepLine(FtpSession::Reply& reply, std::string_view line)
         reply.back() = std::move(kept);
 }
 
+// The Windows build (Schannel) reports some refused certificates as a failed handshake,
+// naming the system's reason; these are the certificate's own, not the connection's.
+bool namesCertificateRefusal(std::string_view libraryText)
+{
+    for (std::string_view reason : {"SEC_E_UNTRUSTED_ROOT", "SEC_E_CERT_EXPIRED", "SEC_E_CERT_UNKNOWN",
+                                    "SEC_E_WRONG_PRINCIPAL", "CERT_E_EXPIRED", "CERT_E_UNTRUSTEDROOT",
+                                    "CERT_E_CN_NO_MATCH", "CERT_E_VALIDITYPERIODNESTING"})
+        if (libraryText.find(reason) != std::string_view::npos)
+            return true;
+    return false;
+}
+
 // Digits, dots and colons only: the library need not look the name up.
 bool isNumericAddress(const std::string& host)
 {
@@ -313,7 +325,7 @@ FtpSession::Outcome FtpSession::Handle::outcome(Stage at, CURLcode result) const
         out.Failed = Failure::TlsCertificate;
         break;
     case CURLE_SSL_CONNECT_ERROR:
-        out.Failed = Failure::TlsHandshake;
+        out.Failed = namesCertificateRefusal(out.Detail) ? Failure::TlsCertificate : Failure::TlsHandshake;
         break;
     case CURLE_LOGIN_DENIED:
         out.Failed = Failure::LoginDenied;
