@@ -335,6 +335,7 @@ FtpSession::Outcome FtpSession::Handle::outcome(Stage at, CURLcode result) const
     case CURLE_FTP_CANT_GET_HOST:
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_FTP_COULDNT_SET_TYPE:
         out.Failed = Failure::CommandRefused; // the server's reply says why
         break;
     case CURLE_GOT_NOTHING:

@@ -48,7 +48,8 @@ std::string reason(const FtpSession::Outcome& outcome, const std::string& passwo
     case Failure::Other:
         break;
     }
-    return shownReply({outcome.Detail}, password);
+    // The library's own words (English), framed in ours.
+    return "beklenmeyen hata (" + shownReply({outcome.Detail}, password) + ")";
 }
 
 } // namespace

@@ -21,11 +21,11 @@ GatewayCheckRequest requestFor(const ServerProcess& server)
     return r;
 }
 
-// A server that logs in anyone and lists as `passive` says.
-std::string plan(const std::string& passive)
+// A server that logs in anyone and lists as `passive` says, with `replies` of its own.
+std::string plan(const std::string& passive, const std::string& replies = {})
 {
-    return R"({"replies": {"USER": ["331 go on"], "PASS": ["230 in"], "PWD": ["257 \"/\""], "CWD": ["250 ok"]},)"
-           R"("passive": )" + passive + "}";
+    return R"({"replies": {"USER": ["331 go on"], "PASS": ["230 in"], "PWD": ["257 \"/\""], "CWD": ["250 ok"])" +
+           replies + R"(}, "passive": )" + passive + "}";
 }
 
 // The text after "GW1 127.0.0.1:<port>: ".
@@ -34,23 +34,26 @@ std::string said(const GatewayResult& result) { return result.Text.substr(result
 struct Listing {
     const char* Case;
     std::string Passive;
+    std::string Replies;
     GatewayResult::Outcome Result;
     const char* Said; // a pattern: "PORT" stands for the passive port the server named
 };
 
 const Listing Listings[] = {
-    {"names over EPSV", R"({"names": ["a.edi", "b.edi", "c.edi"]})", GatewayResult::Passed,
+    {"names over EPSV", R"({"names": ["a.edi", "b.edi", "c.edi"]})", "", GatewayResult::Passed,
      "başarılı: bağlantı, karşılama, giriş \\(EDI01\\), alınacak dizin \\(/in, 3 ad\\), "
      "gönderilecek dizin \\(/out, 3 ad\\)"},
-    {"PASV naming a private address", R"({"epsv": false, "address": "10.9.8.7", "names": []})",
+    {"PASV naming a private address", R"({"epsv": false, "address": "10.9.8.7", "names": []})", "",
      GatewayResult::Passed,
      "başarılı: bağlantı, karşılama, giriş \\(EDI01\\), alınacak dizin \\(/in, boş\\), "
      "gönderilecek dizin \\(/out, boş\\); sunucu pasif yanıtında başka bir adres bildirdi \\(10.9.8.7\\), "
      "yanıt verdiği adres \\(127.0.0.1\\) kullanıldı"},
-    {"a passive port nobody listens on", R"({"data": "refused"})", GatewayResult::Failed,
+    {"a passive port nobody listens on", R"({"data": "refused"})", "", GatewayResult::Failed,
      "alınacak dizin listelenemedi: /in \\(pasif bağlantı kurulamadı: 127.0.0.1:PORT, bağlantı reddedildi\\)"},
-    {"a passive port never answered", R"({"data": "silent"})", GatewayResult::Failed,
+    {"a passive port never answered", R"({"data": "silent"})", "", GatewayResult::Failed,
      "alınacak dizin listelenemedi: /in \\(pasif bağlantıdan liste gelmedi: 127.0.0.1:PORT, zaman aşımı\\)"},
+    {"the listing's type refused", "{}", R"(, "TYPE": ["504 not that type"])", GatewayResult::Failed,
+     "alınacak dizin listelenemedi: /in \\(504 not that type\\)"},
 };
 
 TEST(DataChannel, eachDirectoryIsListedOverAPassiveConnectionAndItsFailureNamed)
@@ -59,7 +62,7 @@ TEST(DataChannel, eachDirectoryIsListedOverAPassiveConnectionAndItsFailureNamed)
     limits.Reply = std::chrono::seconds(1); // how long a silent data connection is waited for
     for (const Listing& listing : Listings) {
         SCOPED_TRACE(listing.Case);
-        ScriptedServer server(plan(listing.Passive));
+        ScriptedServer server(plan(listing.Passive, listing.Replies));
 
         GatewayResult result = checkGateways(requestFor(server), limits)[0];
 
