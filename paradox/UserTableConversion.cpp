@@ -12,29 +12,6 @@
 
 namespace {
 
-// Undoes the swap as far as it went when a later step fails, so the original
-// is under its own name again and no second name of it is left behind.
-class SwapUndo {
-public:
-    explicit SwapUndo(const FileSwap::Original& original) : Kept(original) {}
-    ~SwapUndo()
-    {
-        if (Done || KeptAs.empty())
-            return;
-        if (Replaced)
-            FileSwap::putOriginalBack(Kept, KeptAs);
-        else
-            FileSwap::dropKeptName(Kept, KeptAs);
-    }
-    SwapUndo(const SwapUndo&) = delete;
-    SwapUndo& operator=(const SwapUndo&) = delete;
-
-    const FileSwap::Original& Kept;
-    std::string KeptAs;
-    bool Replaced = false;
-    bool Done = false;
-};
-
 constexpr const char* KeptSuffix = ".paradox";
 
 } // namespace
@@ -43,7 +20,55 @@ std::string keptNameFor(const std::string& path) { return FileSwap::firstFreeNam
 
 std::string convertedUsersText(std::size_t users) { return std::to_string(users) + " kullanıcı aktarıldı."; }
 
+void removeLeftoverConversions(const std::string& path)
+{
+    FileSwap::removeLeftoverWorkingCopies(path, isConversionCopy);
+}
+
 namespace {
+
+// Where each table is after a failure that could not be put back to the letter, in the
+// operator's words.
+std::string whereTheTablesAre(const std::string& path, const FileSwap::Settled& settled)
+{
+    std::string names;
+    for (const std::string& name : settled.OriginalNames)
+        names += (names.empty() ? "" : ", ") + name;
+    std::string text = " Eski tablo ";
+    if (settled.OriginalInPlace)
+        text += path + (names.empty() ? "" : " ve " + names) + " adında; ";
+    else if (!names.empty())
+        text += names + " adında; ";
+    else
+        text += "klasörde bulunamadı; ";
+    if (settled.OriginalInPlace)
+        return text + "yeni tablo silindi.";
+    if (settled.CopyInPlace)
+        return text + path + " yeni tablo.";
+    return text + path + (settled.SomethingElseInPlace ? " başka bir dosya; yeni tablo silindi."
+                                                       : " adında dosya yok; yeni tablo silindi.");
+}
+
+// Once the original has a second name, a failure puts back what it can; the refusal then
+// says the table is as it was only where that is so, and else where each table is.
+[[noreturn]] void settle(const std::string& path, const FileSwap::Original& original, FileSwap::WorkingCopy& copy,
+                         const std::string& keptAs)
+{
+    const FileSwap::Settled settled = FileSwap::settleAfterFailure(original, copy, keptAs, KeptSuffix);
+    try {
+        throw;
+    }
+    catch (const FileSwap::FolderChanged& e) {
+        if (settled.restored())
+            throw FileError(e.leftAsItWas());
+        throw FileError(e.what() + whereTheTablesAre(path, settled));
+    }
+    catch (const std::exception& e) {
+        if (settled.restored())
+            throw;
+        throw ConversionError(e.what() + whereTheTablesAre(path, settled));
+    }
+}
 
 ConversionResult convert(const std::string& path, const std::string& componentName,
                          const std::function<void(ConversionStep)>& afterStep)
@@ -59,7 +84,7 @@ ConversionResult convert(const std::string& path, const std::string& componentNa
     ParadoxTable table = readParadoxTable(original.readableName(), shown);
     UserTablePlan plan = planUserTable(table, shown);
 
-    FileSwap::WorkingCopy copy(original);
+    FileSwap::WorkingCopy copy(original, isConversionCopy);
     copy.write(buildUserTable(plan, table));
     step(ConversionStep::TableWritten);
     copy.sync();
@@ -73,18 +98,26 @@ ConversionResult convert(const std::string& path, const std::string& componentNa
     if (!original.unchanged())
         throw ConversionError(shown + " okunurken değişti; aktarım programı kapalıyken yeniden deneyin.");
 
-    SwapUndo undo(original);
-    undo.KeptAs = FileSwap::keepUnderFreeName(original, KeptSuffix);
-    step(ConversionStep::OriginalKept);
-    FileSwap::syncFolder(original);
-    step(ConversionStep::OriginalKeptSynced);
-    FileSwap::putInPlace(copy, original);
-    undo.Replaced = true;
-    step(ConversionStep::NewTableInPlace);
-    FileSwap::syncFolder(original);
-    step(ConversionStep::NewTableSynced);
-    undo.Done = true;
-    return {table.rowCount(), undo.KeptAs};
+    std::string keptAs = FileSwap::keepUnderFreeName(original, KeptSuffix);
+    try {
+        step(ConversionStep::OriginalKept);
+        FileSwap::syncFolder(original);
+        step(ConversionStep::OriginalKeptSynced);
+        FileSwap::putInPlace(copy, original, [&] { step(ConversionStep::NamesExchanged); });
+        step(ConversionStep::NewTableInPlace);
+        FileSwap::syncFolder(original);
+        step(ConversionStep::NewTableSynced);
+        // Someone may have given the kept name to another file meanwhile: the name reported
+        // is one that holds the original.
+        if (!FileSwap::keptNameHolds(original, keptAs)) {
+            keptAs = FileSwap::keepUnderFreeName(original, KeptSuffix);
+            FileSwap::syncFolder(original);
+        }
+    }
+    catch (...) {
+        settle(path, original, copy, keptAs);
+    }
+    return {table.rowCount(), keptAs};
 }
 
 } // namespace

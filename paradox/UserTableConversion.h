@@ -14,6 +14,7 @@ enum class ConversionStep {
     OwnerAndModeKept,   // ... with the original's owner and permissions
     OriginalKept,       // the original has its second name
     OriginalKeptSynced, // ... on disk
+    NamesExchanged,     // the new table and the original have swapped names, not yet checked
     NewTableInPlace,    // the new table has the original's name
     NewTableSynced,     // ... on disk
 };
@@ -25,8 +26,10 @@ struct ConversionResult {
 
 // Converts the Paradox user table at `path` into the SQLite user table in its
 // place and keeps the original as "<path>.paradox" (or ".paradox.1", ...). Family
-// files such as user.PX are left alone. On any failure the file at `path` is as
-// it was and ConversionError says why. `componentName` is the window's name of
+// files such as user.PX are left alone. On a failure ConversionError says why, and the
+// file at `path` is as it was; where someone renamed files in the folder meanwhile so
+// that it could not be put back, the message says which name holds the original and
+// which the new table, and the original keeps a kept name. `componentName` is the window's name of
 // the user table, which the new table's check names when the table would not
 // open there. `afterStep`, for tests, is called after each step; an exception
 // from it fails the conversion like any other.
@@ -35,6 +38,10 @@ ConversionResult convertUserTable(const std::string& path, const std::string& co
 
 // The name the original would be kept as if the table at `path` were converted now.
 std::string keptNameFor(const std::string& path);
+
+// Removes the working copies conversions of the table at `path` left when they were
+// killed: only files of that name that carry the conversion's mark, so never the original.
+void removeLeftoverConversions(const std::string& path);
 
 // "<N> kullanıcı aktarıldı."
 std::string convertedUsersText(std::size_t users);

@@ -7,6 +7,7 @@
 #include "userdb/UserFields.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,12 @@ bool matches(const sqlite::Statement& statement, int column, const ParadoxValue&
     return false;
 }
 
+// The SQLite header's application id (bytes 68 to 71, big-endian) of a table the conversion
+// wrote: "VLNC".
+constexpr std::uint32_t ConversionMark = 0x564C4E43;
+constexpr std::string_view SqliteStart("SQLite format 3\0", 16);
+constexpr std::size_t ApplicationIdAt = 68;
+
 std::string columnList(const UserTablePlan& plan)
 {
     std::string list;
@@ -68,6 +75,7 @@ std::string buildUserTable(const UserTablePlan& plan, const ParadoxTable& table)
 {
     sqlite::Connection db(":memory:", sqlite::OpenReadWrite | sqlite::OpenCreate);
     db.execute("PRAGMA journal_mode=OFF;");
+    db.execute("PRAGMA application_id=" + std::to_string(ConversionMark) + ";");
     db.execute(plan.CreateSql);
     std::string marks;
     for (std::size_t i = 0; i < plan.Columns.size(); ++i)
@@ -84,6 +92,18 @@ std::string buildUserTable(const UserTablePlan& plan, const ParadoxTable& table)
     }
     db.execute("COMMIT");
     return db.image();
+}
+
+bool isConversionCopy(std::string_view start)
+{
+    if (start.empty())
+        return true;
+    if (start.size() < ApplicationIdAt + 4 || !start.starts_with(SqliteStart))
+        return false;
+    std::uint32_t id = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        id = id << 8 | static_cast<unsigned char>(start[ApplicationIdAt + i]);
+    return id == ConversionMark;
 }
 
 void verifyUserTable(std::string_view file, const UserTablePlan& plan,

@@ -1,6 +1,7 @@
 #include "platform/AbandonedFilesPosix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -21,9 +22,21 @@ bool isOurTempName(std::string_view name, const std::string& prefix)
     });
 }
 
+bool carriesMark(int fd, FileMark marked)
+{
+    if (!marked)
+        return true;
+    char start[MarkBytes];
+    ssize_t n;
+    do
+        n = ::pread(fd, start, sizeof start, 0);
+    while (n < 0 && errno == EINTR);
+    return n >= 0 && marked(std::string_view(start, static_cast<std::size_t>(n)));
+}
+
 // A live save holds its temporary file locked until it is renamed; one we can lock is
 // left by a save that died. Checked again under our lock that the name still means it.
-void removeIfAbandoned(int dirFd, const char* name)
+void removeIfAbandoned(int dirFd, const char* name, FileMark marked)
 {
     int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -31,15 +44,15 @@ void removeIfAbandoned(int dirFd, const char* name)
     struct stat byFd {
     }, byName{};
     if (::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && byName.st_ino == byFd.st_ino &&
-        byName.st_dev == byFd.st_dev)
+        carriesMark(fd, marked) && ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+        byName.st_ino == byFd.st_ino && byName.st_dev == byFd.st_dev)
         ::unlinkat(dirFd, name, 0);
     ::close(fd);
 }
 
 } // namespace
 
-void removeAbandonedFiles(int folderFd, const std::string& prefix, const std::string& except)
+void removeAbandonedFiles(int folderFd, const std::string& prefix, const std::string& except, FileMark marked)
 {
     // The names straight from the folder's descriptor, from its start: a stream of our own
     // would cost a descriptor and three more calls into the system for every save.
@@ -59,5 +72,5 @@ void removeAbandonedFiles(int folderFd, const std::string& prefix, const std::st
         }
     }
     for (const std::string& name : names)
-        removeIfAbandoned(folderFd, name.c_str());
+        removeIfAbandoned(folderFd, name.c_str(), marked);
 }

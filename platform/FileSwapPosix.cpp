@@ -4,9 +4,11 @@
 #include "platform/FileError.h"
 #include "platform/PosixFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -74,11 +76,34 @@ std::string kindOf(mode_t mode)
     throw FileError(path + " " + kindOf(mode) + "; dönüştürülemez.");
 }
 
-[[noreturn]] void refuseSwapped(const std::string& path)
+// Nothing was done yet: the table is as it was.
+[[noreturn]] void refuseSwapped(const std::string& path) { throw FileError(FolderChanged(path).leftAsItWas()); }
+
+// Every name in the folder that leads to the file open as fd, links aside.
+std::vector<std::string> namesOf(int folder, int fd)
 {
-    throw FileError(path + " dönüştürülürken klasördeki dosyalar başka bir program ya da kullanıcı "
-                               "tarafından değiştirildi; " +
-                        path + " olduğu gibi bırakıldı.");
+    std::vector<std::string> names;
+    struct stat file {
+    };
+    // A descriptor of its own, so that reading the folder's names moves no other's offset.
+    const int list = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list < 0 || ::fstat(fd, &file) != 0) {
+        if (list >= 0)
+            ::close(list);
+        return names;
+    }
+    alignas(dirent64) char buffer[32768];
+    for (ssize_t n; (n = ::getdents64(list, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            struct stat byName {
+            };
+            if (::fstatat(folder, entry->d_name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(byName, file))
+                names.emplace_back(entry->d_name);
+            at += entry->d_reclen;
+        }
+    ::close(list);
+    return names;
 }
 
 // The original opened and locked, or -1 when its name was given to another file
@@ -168,6 +193,9 @@ Original::Original(const std::string& path) : Path(path), Name(posix::fileNameOf
     struct stat st {};
     ::fstat(fd, &st);
     Opened = stampOf(st);
+    for (std::string& other : namesOf(folder, fd))
+        if (other != Name)
+            FormerNames.push_back(std::move(other));
 }
 
 Original::~Original()
@@ -185,12 +213,12 @@ bool Original::unchanged() const
            nameLeadsTo(fdOf(Folder), Name, fdOf(Handle));
 }
 
-WorkingCopy::WorkingCopy(const Original& original)
+WorkingCopy::WorkingCopy(const Original& original, CopyMark mark)
 {
     const int folder = fdOf(original.Folder);
     const std::string prefix = original.Name + std::string(WorkingTag);
     // We hold the original's lock, so no other conversion of it is at work here.
-    removeAbandonedFiles(folder, prefix);
+    removeAbandonedFiles(folder, prefix, {}, mark);
     for (int attempt = 0; Handle < 0; ++attempt) {
         Name = prefix + randomLetters();
         // Private until complete: made new, never through a link, only its maker may read it.
@@ -296,44 +324,127 @@ std::string keepUnderFreeName(const Original& original, const std::string& suffi
          EEXIST);
 }
 
-void putInPlace(WorkingCopy& copy, Original& original)
+void putInPlace(WorkingCopy& copy, Original& original, const std::function<void()>& exchanged)
 {
     const int folder = fdOf(original.Folder);
     const int copyFd = fdOf(copy.Handle), originalFd = fdOf(original.Handle);
-    if (::renameat2(folder, copy.Name.c_str(), folder, original.Name.c_str(), RENAME_EXCHANGE) != 0) {
+    const char *copyName = copy.Name.c_str(), *tableName = original.Name.c_str();
+    if (::renameat2(folder, copyName, folder, tableName, RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             fail(original.Path + " yerine yeni tablo konamadı", errno);
         // A file system that cannot exchange: a plain rename, refused afterwards if not ours.
-        if (::renameat(folder, copy.Name.c_str(), folder, original.Name.c_str()) != 0)
+        // The original keeps its kept name, from which a failure gives it its own back.
+        if (::renameat(folder, copyName, folder, tableName) != 0)
             fail(original.Path + " yerine yeni tablo konamadı", errno);
+        if (exchanged)
+            exchanged();
         if (!nameLeadsTo(folder, original.Name, copyFd))
-            refuseSwapped(original.Path);
+            throw FolderChanged(original.Path);
         copy.Placed = true;
         return;
     }
-    // Each name must now hold the other's file; else one of them was someone else's.
-    if (!nameLeadsTo(folder, original.Name, copyFd) || !nameLeadsTo(folder, copy.Name, originalFd)) {
-        ::renameat2(folder, copy.Name.c_str(), folder, original.Name.c_str(), RENAME_EXCHANGE);
-        refuseSwapped(original.Path);
+    auto exchangeBack = [&] { ::renameat2(folder, copyName, folder, tableName, RENAME_EXCHANGE); };
+    try {
+        if (exchanged)
+            exchanged();
+    }
+    catch (...) {
+        exchangeBack();
+        throw;
+    }
+    // The table's name must now hold the copy; else what we moved there was someone else's
+    // file. The original itself is safe under its kept name whatever the copy's name holds.
+    if (!nameLeadsTo(folder, original.Name, copyFd)) {
+        exchangeBack();
+        throw FolderChanged(original.Path);
     }
     copy.Placed = true;
     // What is left under the copy's name is a second name of the kept original.
     if (nameLeadsTo(folder, copy.Name, originalFd))
-        ::unlinkat(folder, copy.Name.c_str(), 0);
+        ::unlinkat(folder, copyName, 0);
 }
 
-void dropKeptName(const Original& original, const std::string& keptAs) noexcept
+bool keptNameHolds(const Original& original, const std::string& keptAs)
 {
-    const std::string name = posix::fileNameOf(keptAs);
-    if (nameLeadsTo(fdOf(original.Folder), name, fdOf(original.Handle)))
-        ::unlinkat(fdOf(original.Folder), name.c_str(), 0);
+    return nameLeadsTo(fdOf(original.Folder), posix::fileNameOf(keptAs), fdOf(original.Handle));
 }
 
-void putOriginalBack(const Original& original, const std::string& keptAs) noexcept
+namespace {
+
+// Gives the original, found under `from`, the table's name again in one step; what the table's
+// name held goes to `from`. Checked afterwards, since `from` may have been given to another
+// file meanwhile: then the step is undone.
+bool takeNameBack(int folder, const std::string& from, const std::string& table, int originalFd)
 {
-    const std::string name = posix::fileNameOf(keptAs);
-    if (nameLeadsTo(fdOf(original.Folder), name, fdOf(original.Handle)))
-        ::renameat(fdOf(original.Folder), name.c_str(), fdOf(original.Folder), original.Name.c_str());
+    if (::renameat2(folder, from.c_str(), folder, table.c_str(), RENAME_EXCHANGE) != 0)
+        return (errno == EINVAL || errno == ENOSYS) && nameLeadsTo(folder, from, originalFd) &&
+               ::renameat(folder, from.c_str(), folder, table.c_str()) == 0 && nameLeadsTo(folder, table, originalFd);
+    if (nameLeadsTo(folder, table, originalFd))
+        return true;
+    ::renameat2(folder, from.c_str(), folder, table.c_str(), RENAME_EXCHANGE);
+    return false;
+}
+
+} // namespace
+
+Settled settleAfterFailure(const Original& original, WorkingCopy& copy, const std::string& keptAs,
+                           const std::string& suffix) noexcept
+{
+    const int folder = fdOf(original.Folder), originalFd = fdOf(original.Handle), copyFd = fdOf(copy.Handle);
+    const std::string kept = keptAs.empty() ? std::string() : posix::fileNameOf(keptAs);
+    const char* tableName = original.Name.c_str();
+    auto former = [&](const std::string& name) {
+        return name == original.Name ||
+               std::find(original.FormerNames.begin(), original.FormerNames.end(), name) != original.FormerNames.end();
+    };
+    // The new table has the table's name: the original takes it back from the kept name, or
+    // from whatever name someone moved that one to.
+    if (nameLeadsTo(folder, original.Name, copyFd)) {
+        std::vector<std::string> from = namesOf(folder, originalFd);
+        std::erase_if(from, former);
+        std::stable_partition(from.begin(), from.end(), [&](const std::string& n) { return n == kept; });
+        for (const std::string& name : from)
+            if (takeNameBack(folder, name, original.Name, originalFd))
+                break;
+    }
+    // Under its own name again: the names this conversion gave it go, wherever they were moved.
+    if (nameLeadsTo(folder, original.Name, originalFd))
+        for (const std::string& name : namesOf(folder, originalFd))
+            if (!former(name))
+                ::unlinkat(folder, name.c_str(), 0);
+    // Our own file goes wherever its names were moved, unless it holds the table's name.
+    for (const std::string& name : namesOf(folder, copyFd))
+        if (name != original.Name)
+            ::unlinkat(folder, name.c_str(), 0);
+
+    Settled settled;
+    settled.OriginalInPlace = nameLeadsTo(folder, original.Name, originalFd);
+    std::vector<std::string> names = namesOf(folder, originalFd);
+    const std::string keptPrefix = original.Name + suffix;
+    const bool keptSomewhere =
+        std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(keptPrefix); });
+    // Wherever else it is, the original gets a name no sweep takes and the operator knows.
+    if (!settled.OriginalInPlace && !keptSomewhere) {
+        try {
+            keepUnderFreeName(original, suffix);
+        }
+        catch (const FileError&) {
+        }
+        names = namesOf(folder, originalFd);
+    }
+    // The kept names first, where the operator looks for the original.
+    std::sort(names.begin(), names.end());
+    std::stable_partition(names.begin(), names.end(),
+                          [&](const std::string& n) { return n.starts_with(keptPrefix); });
+    for (const std::string& name : names)
+        if (!former(name))
+            settled.OriginalNames.push_back(besidePath(original.Path, name));
+    struct stat st {
+    };
+    settled.CopyInPlace = nameLeadsTo(folder, original.Name, copyFd);
+    settled.SomethingElseInPlace = !settled.OriginalInPlace && !settled.CopyInPlace &&
+                                   ::fstatat(folder, tableName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return settled;
 }
 
 void syncFolder(const Original& original)
@@ -342,12 +453,12 @@ void syncFolder(const Original& original)
         fail(posix::directoryOf(original.Path) + " klasörü diske yazılamadı", errno);
 }
 
-void removeLeftoverWorkingCopies(const std::string& path)
+void removeLeftoverWorkingCopies(const std::string& path, CopyMark mark)
 {
     int folder = ::open(posix::directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return;
-    removeAbandonedFiles(folder, posix::fileNameOf(path) + std::string(WorkingTag));
+    removeAbandonedFiles(folder, posix::fileNameOf(path) + std::string(WorkingTag), {}, mark);
     ::close(folder);
 }
 

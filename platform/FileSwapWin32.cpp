@@ -26,13 +26,8 @@ std::wstring wide(const std::string& text) { return widen(text).value_or(std::ws
     throw FileError(what + ": " + errorText(error, "hata"));
 }
 
-[[noreturn]] void refuseSwapped(const std::string& path)
-{
-    throw FileError(path +
-                    " dönüştürülürken klasördeki dosyalar başka bir program ya da kullanıcı "
-                    "tarafından değiştirildi; " +
-                    path + " olduğu gibi bırakıldı.");
-}
+// Nothing was done yet: the table is as it was.
+[[noreturn]] void refuseSwapped(const std::string& path) { throw FileError(FolderChanged(path).leftAsItWas()); }
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -147,7 +142,18 @@ bool renameHandle(HANDLE file, const std::string& to, bool posix)
     return SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(buffer.size())) != 0;
 }
 
-void removeStrays(const std::string& path)
+// True when the file open as `file` starts with what `mark` accepts.
+bool carriesMark(HANDLE file, CopyMark mark)
+{
+    char start[CopyMarkBytes];
+    DWORD read = 0;
+    OVERLAPPED at{};
+    if (!ReadFile(file, start, DWORD(sizeof start), &read, &at) && GetLastError() != ERROR_HANDLE_EOF)
+        return false;
+    return mark(std::string_view(start, read));
+}
+
+void removeStrays(const std::string& path, CopyMark mark)
 {
     const std::string prefix = nameIn(path) + std::string(WorkingTag);
     WIN32_FIND_DATAW found{};
@@ -160,12 +166,21 @@ void removeStrays(const std::string& path)
         const std::wstring name = found.cFileName;
         if (name.size() != wide(prefix).size() + RandomLength)
             continue;
-        // A working copy in use is open without delete sharing: the delete fails and it stays.
-        DeleteFileW(wide(besidePath(path, narrow(name))).c_str());
+        // A working copy in use is open without sharing: the open fails and it stays. Another
+        // file given the name (the original, by someone's rename) lacks the mark and stays too.
+        HANDLE file = CreateFileW(wide(besidePath(path, narrow(name))).c_str(), GENERIC_READ | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        if (carriesMark(file, mark)) {
+            FILE_DISPOSITION_INFO remove{TRUE};
+            SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+        }
+        CloseHandle(file);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }
-
 } // namespace
 
 Original::Original(const std::string& path) : Path(path), Name(nameIn(path))
@@ -215,9 +230,9 @@ bool Original::unchanged() const
     return stampOf(handleOf(Handle)) == Opened && pathLeadsTo(Path, handleOf(Handle));
 }
 
-WorkingCopy::WorkingCopy(const Original& original)
+WorkingCopy::WorkingCopy(const Original& original, CopyMark mark)
 {
-    removeStrays(original.Path);
+    removeStrays(original.Path, mark);
     for (int attempt = 0; Handle == -1; ++attempt) {
         Name = original.Name + std::string(WorkingTag) + randomLetters();
         // Private until complete: made new and shared with nobody.
@@ -327,10 +342,10 @@ std::string keepUnderFreeName(const Original& original, const std::string& suffi
     throw FileError(original.Path + " saklanamadı: " + base + " adlarının hepsi kullanılıyor");
 }
 
-void putInPlace(WorkingCopy& copy, Original& original)
+void putInPlace(WorkingCopy& copy, Original& original, const std::function<void()>& exchanged)
 {
     if (!original.unchanged())
-        refuseSwapped(original.Path);
+        throw FolderChanged(original.Path);
     if (!renameHandle(handleOf(copy.Handle), original.Path, true)) {
         // The original is safe under its kept name; only our hold on it stands in the way.
         CloseHandle(handleOf(original.Handle));
@@ -339,26 +354,48 @@ void putInPlace(WorkingCopy& copy, Original& original)
             fail(original.Path + " yerine yeni tablo konamadı");
     }
     copy.Placed = true;
+    // No exchange here: a failure from now on gives the original its name back from the kept one.
+    if (exchanged)
+        exchanged();
     if (!pathLeadsTo(original.Path, handleOf(copy.Handle)))
-        refuseSwapped(original.Path);
+        throw FolderChanged(original.Path);
 }
 
-void dropKeptName(const Original& original, const std::string& keptAs) noexcept
+bool keptNameHolds(const Original& original, const std::string& keptAs)
 {
-    if (pathLeadsTo(keptAs, identityOf(original.Opened)))
-        DeleteFileW(wide(keptAs).c_str());
+    return pathLeadsTo(keptAs, identityOf(original.Opened));
 }
 
-void putOriginalBack(const Original& original, const std::string& keptAs) noexcept
+Settled settleAfterFailure(const Original& original, WorkingCopy& copy, const std::string& keptAs,
+                           const std::string& suffix) noexcept
 {
-    if (pathLeadsTo(keptAs, identityOf(original.Opened)))
-        MoveFileExW(wide(keptAs).c_str(), wide(original.Path).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const Identity kept = identityOf(original.Opened);
+    if (!keptAs.empty() && pathLeadsTo(keptAs, kept)) {
+        if (pathLeadsTo(original.Path, handleOf(copy.Handle)))
+            MoveFileExW(wide(keptAs).c_str(), wide(original.Path).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        else if (pathLeadsTo(original.Path, kept))
+            DeleteFileW(wide(keptAs).c_str());
+    }
+    Settled settled;
+    settled.OriginalInPlace = pathLeadsTo(original.Path, kept);
+    settled.CopyInPlace = pathLeadsTo(original.Path, handleOf(copy.Handle));
+    settled.SomethingElseInPlace = !settled.OriginalInPlace && !settled.CopyInPlace &&
+                                   GetFileAttributesW(wide(original.Path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    // Windows names a file by its path alone: the kept names are the ones looked at.
+    for (int n = 0; n < FreeNameTries; ++n) {
+        const std::string name = original.Path + suffix + (n ? "." + std::to_string(n) : std::string());
+        if (GetFileAttributesW(wide(name).c_str()) == INVALID_FILE_ATTRIBUTES)
+            break;
+        if (pathLeadsTo(name, kept))
+            settled.OriginalNames.push_back(name);
+    }
+    return settled;
 }
 
 // NTFS orders a rename after the data flushed before it; there is no folder to flush.
 void syncFolder(const Original&) {}
 
-void removeLeftoverWorkingCopies(const std::string& path) { removeStrays(path); }
+void removeLeftoverWorkingCopies(const std::string& path, CopyMark mark) { removeStrays(path, mark); }
 
 } // namespace FileSwap

@@ -8,7 +8,7 @@
 
 bool offerUserTableConversion(const std::string& tableFile)
 {
-    FileSwap::removeLeftoverWorkingCopies(tableFile);
+    removeLeftoverConversions(tableFile);
     // A FIFO or a folder is no table of any kind; opening it says so without waiting.
     if (!notAFileReason(tableFile).empty() || !isParadoxTable(tableFile))
         return true;

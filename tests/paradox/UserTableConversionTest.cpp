@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <tuple>
 #include <fcntl.h>
+#include <stdio.h>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -552,7 +555,7 @@ TEST_F(Conversion, ASymbolicLinkIsRefusedAndLeftAlone)
 const ConversionStep Steps[] = {
     ConversionStep::TableWritten,     ConversionStep::TableSynced,    ConversionStep::TableVerified,
     ConversionStep::OwnerAndModeKept, ConversionStep::OriginalKept,   ConversionStep::OriginalKeptSynced,
-    ConversionStep::NewTableInPlace,  ConversionStep::NewTableSynced,
+    ConversionStep::NamesExchanged,   ConversionStep::NewTableInPlace, ConversionStep::NewTableSynced,
 };
 
 class StoppedConversion : public ::testing::TestWithParam<ConversionStep> {
@@ -562,7 +565,7 @@ protected:
         writeParadoxTable("user.db", threeUsers());
         Original = fileBytes("user.db");
     }
-    bool pastTheSwap() const { return GetParam() >= ConversionStep::NewTableInPlace; }
+    bool pastTheSwap() const { return GetParam() >= ConversionStep::NamesExchanged; }
 
     TempWorkDir Dir;
     std::string Original;
@@ -611,11 +614,260 @@ TEST_P(StoppedConversion, AProcessEndedAfterAStepLeavesEitherTableWholeAndTheOri
     }
     EXPECT_EQ(storedUsers("user.db").size(), 3u);
     EXPECT_EQ(fileBytes("user.db.paradox"), Original);
-    EXPECT_EQ(filesIn(Dir.path()), (std::set<std::string>{"user.db", "user.db.paradox"}));
+    std::set<std::string> files = filesIn(Dir.path());
+    if (GetParam() == ConversionStep::NamesExchanged) {
+        // Ended between the exchange and the removal of the copy's name, which then is a second
+        // name of the original: it carries no working copy's mark, so the next start leaves it.
+        removeLeftoverConversions("user.db");
+        auto second = std::find_if(files.begin(), files.end(),
+                                   [](const std::string& n) { return n.starts_with("user.db.converting-"); });
+        ASSERT_NE(second, files.end());
+        EXPECT_EQ(fileBytes(*second), Original);
+        files.erase(second);
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"user.db", "user.db.paradox"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(UserTable, StoppedConversion, ::testing::ValuesIn(Steps),
                          [](const auto& info) { return "Step" + std::to_string(int(info.param)); });
+
+// Another account renaming files in the folder while the conversion puts the tables in place,
+// stood in for by the test itself at a known step: each way out puts back what it can and
+// says the table is as it was only where that is so, else which name holds which table.
+struct FolderRace {
+    const char* Name;
+    ConversionStep Step;
+    std::vector<std::pair<std::string, std::string>> Exchanges; // names exchanged at that step; "copy" is the working copy
+    bool Fails = false;                                         // a failure of the step's own after the exchanges
+    std::string Error;                                          // "" for a conversion that succeeds
+    std::map<std::string, std::string> Files;                   // what each name then holds
+};
+
+void PrintTo(const FolderRace& r, std::ostream* out) { *out << r.Name; }
+
+const std::string Changed =
+    "user.db dönüştürülürken klasördeki dosyalar başka bir program ya da kullanıcı tarafından değiştirildi;";
+
+const FolderRace FolderRaces[] = {
+    {"CopySwappedBeforeTheExchange",
+     ConversionStep::OriginalKeptSynced,
+     {{"copy", "bait"}},
+     false,
+     Changed + " user.db olduğu gibi bırakıldı.",
+     {{"user.db", "original"}, {"copy", "link"}}},
+    {"NewTableSwappedAfterTheExchange",
+     ConversionStep::NamesExchanged,
+     {{"user.db", "bait"}},
+     false,
+     Changed + " user.db olduğu gibi bırakıldı.",
+     {{"user.db", "original"}, {"copy", "link"}}},
+    {"OriginalSwappedAfterTheExchange",
+     ConversionStep::NamesExchanged,
+     {{"copy", "bait"}},
+     false,
+     "",
+     {{"user.db", "new"}, {"user.db.paradox", "original"}, {"bait", "original"}, {"copy", "link"}}},
+    {"BothSwappedAfterTheExchange",
+     ConversionStep::NamesExchanged,
+     {{"copy", "bait"}, {"user.db", "bait2"}},
+     false,
+     Changed + " Eski tablo user.db.paradox, bait adında; user.db başka bir dosya; yeni tablo silindi.",
+     {{"user.db", "link"}, {"user.db.paradox", "original"}, {"bait", "original"}, {"copy", "link"}}},
+    {"KeptNameSwapped",
+     ConversionStep::OriginalKept,
+     {{"user.db.paradox", "bait"}},
+     false,
+     "",
+     {{"user.db", "new"}, {"user.db.paradox", "link"}, {"user.db.paradox.1", "original"}, {"bait", "original"}}},
+    {"KeptNameSwappedAndTheLastStepFails",
+     ConversionStep::NewTableSynced,
+     {{"user.db.paradox", "bait"}},
+     true,
+     "disk gone",
+     {{"user.db", "original"}, {"user.db.paradox", "link"}}},
+};
+
+class RacedConversion : public ::testing::TestWithParam<FolderRace> {
+protected:
+    RacedConversion()
+    {
+        writeParadoxTable("user.db", threeUsers());
+        Original = fileBytes("user.db");
+        std::ofstream("elsewhere") << "outside the folder's tables";
+    }
+
+    // The working copy's name stands as "copy".
+    std::string realName(const std::string& name) const { return name == "copy" ? CopyName : name; }
+
+    // "original", "new" (an SQLite table of the three users), "link" or "other" for every name but "elsewhere".
+    std::map<std::string, std::string> contents() const
+    {
+        std::map<std::string, std::string> found;
+        for (const std::string& name : filesIn(Dir.path())) {
+            if (name == "elsewhere")
+                continue;
+            std::string kind = fs::is_symlink(name)           ? "link"
+                               : fileBytes(name) == Original ? "original"
+                               : fileBytes(name).starts_with(std::string("SQLite format 3\0", 16)) &&
+                                       storedUsers(name).size() == 3
+                                   ? "new"
+                                   : "other";
+            found[name == CopyName ? "copy" : name] = kind;
+        }
+        return found;
+    }
+
+    TempWorkDir Dir;
+    std::string Original;
+    std::string CopyName;
+};
+
+TEST_P(RacedConversion, PutsBackWhatItCanAndSaysWhereEachTableIs)
+{
+    const FolderRace& race = GetParam();
+    int links = 0;
+    std::string error = errorOf([&] {
+        convertUserTable("user.db", "TableUser", [&](ConversionStep s) {
+            if (s == ConversionStep::TableWritten)
+                for (const std::string& name : filesIn(Dir.path()))
+                    if (name.starts_with("user.db.converting-"))
+                        CopyName = name;
+            if (s != race.Step)
+                return;
+            for (const auto& [name, bait] : race.Exchanges) {
+                ASSERT_EQ(::symlink("elsewhere", bait.c_str()), 0);
+                ++links;
+                ASSERT_EQ(::renameat2(AT_FDCWD, realName(name).c_str(), AT_FDCWD, bait.c_str(), RENAME_EXCHANGE), 0)
+                    << name;
+            }
+            if (race.Fails)
+                throw DatabaseError("disk gone");
+        });
+    });
+
+    ASSERT_EQ(links, int(race.Exchanges.size()));
+    EXPECT_EQ(error, race.Error);
+    EXPECT_EQ(contents(), race.Files);
+    EXPECT_EQ(fileBytes("elsewhere"), "outside the folder's tables");
+    // The original is never where the next start's sweep takes files.
+    removeLeftoverConversions("user.db");
+    for (const auto& [name, kind] : race.Files)
+        if (kind == "original")
+            EXPECT_EQ(fileBytes(realName(name)), Original) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(UserTable, RacedConversion, ::testing::ValuesIn(FolderRaces),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The racer of folder_racer.cpp as the folder's group member (uid 65534, group 100), started
+// through setpriv; closing its input ends it, and it says how many exchanges it made.
+class FolderRacer {
+public:
+    FolderRacer(const fs::path& folder, const fs::path& target)
+    {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        Pid = ::fork();
+        if (Pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::execl(VELNOR_SETPRIV, "setpriv", "--reuid=65534", "--regid=100", "--clear-groups", "--",
+                    VELNOR_FOLDER_RACER, fs::absolute(folder).c_str(), fs::absolute(target).c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        Input = in[1];
+        Output = out[0];
+        Ready = readLine() == "ready";
+    }
+    // Ends the racer; the exchanges it made.
+    long stop()
+    {
+        ::close(Input);
+        const std::string said = readLine();
+        ::close(Output);
+        int status = 0;
+        ::waitpid(Pid, &status, 0);
+        return said.empty() ? -1 : std::stol(said);
+    }
+    bool Ready = false;
+
+private:
+    std::string readLine()
+    {
+        std::string line;
+        char c;
+        while (::read(Output, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    pid_t Pid = -1;
+    int Input = -1, Output = -1;
+};
+
+// Root converts in a folder of the group (2775) while a member exchanges every new file in it
+// for a link the whole run long: never a success or "as it was" that is not so, never a file
+// outside the folder changed, and the original always somewhere no sweep takes it from.
+TEST_F(Conversion, RacedByAGroupMemberItNeverMisreportsNorLosesTheOriginal)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to convert as root and race as another user";
+    ASSERT_EQ(::chmod(Dir.path().c_str(), 0755), 0);
+    std::ofstream("secret") << "root only";
+    ASSERT_EQ(::chmod("secret", 0600), 0);
+    writeParadoxTable("model.db", manyUsers(300));
+    const std::string original = fileBytes("model.db");
+    constexpr int runs = 60;
+    int converted = 0, asItWas = 0, elsewhere = 0;
+    long exchanges = 0;
+    for (int run = 0; run < runs; ++run) {
+        const fs::path folder = "site" + std::to_string(run);
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), 0, 100), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+        fs::copy_file("model.db", folder / "user.db");
+        ASSERT_EQ(::chown((folder / "user.db").c_str(), 0, 100), 0);
+        ASSERT_EQ(::chmod((folder / "user.db").c_str(), 0660), 0);
+
+        FolderRacer racer(folder, "secret");
+        ASSERT_TRUE(racer.Ready);
+        const std::string error = errorOf([&] { convertUserTable((folder / "user.db").string(), "TableUser"); });
+        const long made = racer.stop();
+        ASSERT_GE(made, 0);
+        exchanges += made;
+
+        SCOPED_TRACE("run " + std::to_string(run) + ": " + (error.empty() ? "converted" : error));
+        ASSERT_FALSE(fs::is_symlink(folder / "user.db"));
+        if (error.empty()) {
+            ++converted;
+            EXPECT_EQ(storedUsers(folder / "user.db").size(), 300u);
+        }
+        else if (error.ends_with("olduğu gibi bırakıldı.")) {
+            ++asItWas;
+            EXPECT_TRUE(fileBytes(folder / "user.db") == original) << "not the original";
+        }
+        else {
+            ++elsewhere;
+            EXPECT_NE(error.find("Eski tablo"), std::string::npos);
+        }
+        // The next start's sweep never takes the original.
+        removeLeftoverConversions((folder / "user.db").string());
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(folder))
+            kept = kept || (!fs::is_symlink(entry.path()) && fileBytes(entry.path()) == original);
+        EXPECT_TRUE(kept);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("secret", &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(fileBytes("secret"), "root only");
+    EXPECT_GT(exchanges, 0) << "the racer never got a link in: the race was not run";
+    std::printf("%d runs: %d converted, %d left as they were, %d with the tables elsewhere; %ld exchanges\n", runs,
+                converted, asItWas, elsewhere, exchanges);
+}
 
 TEST_F(Conversion, OfConversionsStartedTogetherOneConvertsAndTheOthersRefuse)
 {

@@ -1,16 +1,21 @@
 // Working copies that a killed conversion left beside a table hold every password: they are
-// removed at the next start whatever the table is named, and names that only look like them stay.
+// removed at the next start whatever the table is named; names that only look like them stay,
+// and so does a file of the very name that lacks the conversion's mark (the original itself,
+// given that name by someone's rename).
 #include "platform/FileSwap.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 class LeftoverCopies : public ::testing::TestWithParam<const char*> {};
+
+bool marked(std::string_view start) { return start.starts_with("working copy"); }
 
 TEST_P(LeftoverCopies, AreRemovedAndLookAlikesStay)
 {
@@ -19,11 +24,15 @@ TEST_P(LeftoverCopies, AreRemovedAndLookAlikesStay)
     const std::string left = table + ".converting-Ab3xY9";
     const std::vector<std::string> others = {table + ".converting-Ab3xY", table + ".converting-Ab3xY9.bak",
                                              "other.db.converting-Ab3xY9"};
-    writeBytes(dir.file(left), "every password");
+    writeBytes(dir.file(left), "working copy: every password");
     for (const std::string& other : others)
-        writeBytes(dir.file(other), "not ours");
+        writeBytes(dir.file(other), "working copy, not ours");
+    const std::string original = table + ".converting-Zq7Rt2";
+    writeBytes(dir.file(original), "the original table");
 
-    FileSwap::removeLeftoverWorkingCopies(dir.file(table));
+    FileSwap::removeLeftoverWorkingCopies(dir.file(table), marked);
+
+    EXPECT_TRUE(std::filesystem::exists(pathFromUtf8(dir.file(original))));
 
     EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(dir.file(left))));
     for (const std::string& other : others)

@@ -88,7 +88,9 @@ TEST(FileSwap, AGoneFolderIsNamedInTheOperatorsWords)
     EXPECT_EQ(swapError([](const std::string& p) { FileSwap::Original original(p); }, gone + "/user.db"),
               gone + " klasörü açılamadı: No such file or directory");
     // Tidying a folder that is gone finds nothing to tidy.
-    EXPECT_EQ(swapError(FileSwap::removeLeftoverWorkingCopies, gone + "/user.db"), "");
+    EXPECT_EQ(swapError([](const std::string& p) { FileSwap::removeLeftoverWorkingCopies(p, [](std::string_view) { return true; }); },
+                        gone + "/user.db"),
+              "");
 }
 
 } // namespace
