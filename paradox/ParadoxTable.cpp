@@ -42,22 +42,27 @@ std::string readStart(const std::string& path, std::uintmax_t bytes, const std::
 
 } // namespace
 
+const char* ParadoxTable::recordAt(std::size_t row) const
+{
+    auto run = std::upper_bound(Runs.begin(), Runs.end(), row,
+                                [](std::size_t r, const RecordRun& run) { return r < run.FirstRow; });
+    --run; // the first run starts at row 0, and rows beyond the last are the caller's fault
+    return Bytes.data() + run->Offset + (row - run->FirstRow) * Header.RecordSize;
+}
+
 std::vector<ParadoxValue> ParadoxTable::row(std::size_t index) const
 {
+    const char* record = recordAt(index);
     std::vector<ParadoxValue> values;
     values.reserve(Fields.size());
-    for (std::size_t f = 0; f < Fields.size(); ++f)
-        values.push_back(value(index, f));
+    for (const ParadoxField& field : Fields)
+        values.push_back(decodeParadoxValue(field, record, RecordPlace{Header.CodePage, Shown, index + 1}));
     return values;
 }
 
 ParadoxValue ParadoxTable::value(std::size_t row, std::size_t field) const
 {
-    auto run = std::upper_bound(Runs.begin(), Runs.end(), row,
-                                [](std::size_t r, const RecordRun& run) { return r < run.FirstRow; });
-    --run; // the first run starts at row 0, and rows beyond the last are the caller's fault
-    const char* record = Bytes.data() + run->Offset + (row - run->FirstRow) * Header.RecordSize;
-    return decodeParadoxValue(Fields[field], record, RecordPlace{Header.CodePage, Shown, row + 1});
+    return decodeParadoxValue(Fields[field], recordAt(row), RecordPlace{Header.CodePage, Shown, row + 1});
 }
 
 std::size_t ParadoxTable::fieldIndex(const std::string& name) const
@@ -88,7 +93,6 @@ ParadoxTable readParadoxTable(const std::string& path, const std::string& shown)
     table.Runs = recordRuns(table.Bytes, table.Header, shown);
     table.Fields = readParadoxFields(table.Bytes, table.Header, shown);
     for (std::size_t r = 0; r < table.rowCount(); ++r)
-        for (std::size_t f = 0; f < table.Fields.size(); ++f)
-            table.value(r, f);
+        table.row(r);
     return table;
 }

@@ -26,6 +26,9 @@ struct ParadoxTable {
 
     // Index into Fields of the field of that name in any letter case; Fields.size() when none.
     std::size_t fieldIndex(const std::string& name) const;
+
+private:
+    const char* recordAt(std::size_t row) const;
 };
 
 // True when the file starts with the header of a Paradox table.

@@ -11,7 +11,7 @@
 
 // The records of a table found by their key as the new table stores it (EDIKODU's text),
 // through a hash of each key and its record's number: no copy of the keys is held, so a
-// table of many short records costs four or eight bytes a record.
+// table of many short records costs under eight bytes a record.
 class RecordKeys {
 public:
     static constexpr std::size_t None = static_cast<std::size_t>(-1);
@@ -25,10 +25,12 @@ public:
 
 private:
     std::string keyOf(std::size_t row) const;
-    std::size_t slotOf(std::string_view key) const;
+    std::size_t slotOf(std::string_view key, std::uint8_t& tag) const;
 
     const UserTablePlan& Plan;
     const ParadoxTable& Table;
     std::vector<std::uint32_t> Slots; // a record's number + 1; 0 for a free slot
+    std::vector<std::uint8_t> Tags;   // per slot, eight more bits of its key's hash: most
+                                      // slots of another key are passed without decoding it
     bool Flawed = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSwap.h"
 #include "userdb/DatabaseError.h"
+#include "userdb/Sqlite.h"
 #include "paradox/ParadoxTable.h"
 #include "paradox/UserTableFile.h"
 #include "paradox/UserTablePlan.h"
@@ -13,6 +14,26 @@
 namespace {
 
 constexpr const char* KeptSuffix = ".paradox";
+
+// The working copy as SQLite's file: straight through its descriptor, never by its name.
+class CopyPages : public sqlite::PageFile {
+public:
+    explicit CopyPages(FileSwap::WorkingCopy& copy) : Copy(copy) {}
+    std::size_t readAt(std::uint64_t offset, char* data, std::size_t size) override
+    {
+        return Copy.readAt(offset, data, size);
+    }
+    void writeAt(std::uint64_t offset, const char* data, std::size_t size) override
+    {
+        Copy.writeAt(offset, data, size);
+    }
+    void truncate(std::uint64_t size) override { Copy.truncate(size); }
+    std::uint64_t size() override { return Copy.size(); }
+    void sync() override { Copy.sync(); }
+
+private:
+    FileSwap::WorkingCopy& Copy;
+};
 
 } // namespace
 
@@ -85,11 +106,12 @@ ConversionResult convert(const std::string& path, const std::string& componentNa
     UserTablePlan plan = planUserTable(table, shown);
 
     FileSwap::WorkingCopy copy(original, isConversionCopy);
-    copy.write(buildUserTable(plan, table));
+    CopyPages pages(copy);
+    writeUserTable(pages, plan, table);
     step(ConversionStep::TableWritten);
     copy.sync();
     step(ConversionStep::TableSynced);
-    verifyUserTable(copy.readBack(), plan, table, shown, componentName);
+    verifyUserTable(pages, plan, table, shown, componentName);
     step(ConversionStep::TableVerified);
     copy.takeOwnerAndModeOf(original);
     step(ConversionStep::OwnerAndModeKept);

@@ -69,11 +69,11 @@ std::string columnList(const UserTablePlan& plan)
     return list;
 }
 
-} // namespace
-
-std::string buildUserTable(const UserTablePlan& plan, const ParadoxTable& table)
+// Fills the empty database open as `db` with the table and every row, in one transaction
+// after the one that writes the schema: the file's first page, with the conversion's mark,
+// is written before any row is.
+void fillUserTable(sqlite::Connection& db, const UserTablePlan& plan, const ParadoxTable& table)
 {
-    sqlite::Connection db(":memory:", sqlite::OpenReadWrite | sqlite::OpenCreate);
     db.execute("PRAGMA journal_mode=OFF;");
     db.execute("PRAGMA application_id=" + std::to_string(ConversionMark) + ";");
     db.execute(plan.CreateSql);
@@ -91,31 +91,15 @@ std::string buildUserTable(const UserTablePlan& plan, const ParadoxTable& table)
         insert.reset();
     }
     db.execute("COMMIT");
-    return db.image();
 }
 
-bool isConversionCopy(std::string_view start)
-{
-    if (start.empty())
-        return true;
-    if (start.size() < ApplicationIdAt + 4 || !start.starts_with(SqliteStart))
-        return false;
-    std::uint32_t id = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        id = id << 8 | static_cast<unsigned char>(start[ApplicationIdAt + i]);
-    return id == ConversionMark;
-}
-
-void verifyUserTable(std::string_view file, const UserTablePlan& plan,
-                     const ParadoxTable& table, const std::string& shown,
-                     const std::string& componentName)
+void verifyTable(const sqlite::Connection& db, const UserTablePlan& plan, const ParadoxTable& table,
+                 const std::string& shown, const std::string& componentName)
 {
     auto differs = [&](const std::string& where) {
         throw ConversionError(shown + " aktarılamadı: yeni tablo geri okunduğunda " + where +
                               " yazılandan farklı çıktı.");
     };
-    sqlite::Connection db(":memory:", sqlite::OpenReadWrite);
-    db.loadImage(file);
     readTableSchema(db, plan.Table, componentName, UserTableFields);
     // Rows are matched to records by the key, the one column the table is sure to hold
     // under that name: a Paradox field may be called rowid, oid or _rowid_.
@@ -137,4 +121,34 @@ void verifyUserTable(std::string_view file, const UserTablePlan& plan,
     }
     if (std::find(seen.begin(), seen.end(), false) != seen.end())
         differs("kayıt sayısı");
+}
+
+} // namespace
+
+void writeUserTable(sqlite::PageFile& file, const UserTablePlan& plan, const ParadoxTable& table)
+{
+    sqlite::Connection db(file, sqlite::OpenReadWrite);
+    // What a stop leaves is a copy swept as a whole, so no journal; SQLite's page cache is
+    // all the memory the table costs.
+    db.execute("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=OFF; PRAGMA cache_size=-16384;");
+    fillUserTable(db, plan, table);
+}
+
+bool isConversionCopy(std::string_view start)
+{
+    if (start.empty())
+        return true;
+    if (start.size() < ApplicationIdAt + 4 || !start.starts_with(SqliteStart))
+        return false;
+    std::uint32_t id = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        id = id << 8 | static_cast<unsigned char>(start[ApplicationIdAt + i]);
+    return id == ConversionMark;
+}
+
+void verifyUserTable(sqlite::PageFile& file, const UserTablePlan& plan, const ParadoxTable& table,
+                     const std::string& shown, const std::string& componentName)
+{
+    sqlite::Connection db(file, sqlite::OpenReadOnly);
+    verifyTable(db, plan, table, shown, componentName);
 }

@@ -1,6 +1,7 @@
 #include "paradox/UserTablePlan.h"
 
 #include "paradox/ConversionError.h"
+#include "paradox/RecordKeys.h"
 #include "userdb/Sqlite.h"
 #include "userdb/UserFields.h"
 #include "UserTableSql.h"
@@ -121,6 +122,10 @@ std::vector<RowList> repeatedKeys(const StoredKeys& keys)
 
 void checkKeys(const UserTablePlan& plan, const ParadoxTable& table, const std::string& shown)
 {
+    // Every key once through a hash of them; only a table it finds flawed has its keys copied
+    // and sorted, to name the records.
+    if (!RecordKeys(plan, table).flawed())
+        return;
     StoredKeys keys = storedKeys(plan, table);
     RowList empty;
     for (std::size_t r = 0; r < keys.Ends.size(); ++r)

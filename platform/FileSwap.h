@@ -2,6 +2,7 @@
 
 #include "platform/FileError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -92,6 +93,12 @@ public:
     WorkingCopy& operator=(const WorkingCopy&) = delete;
 
     void write(std::string_view bytes);
+    // The file's bytes at a place, for a writer that works a page at a time (SQLite): read
+    // returns the bytes read, fewer only at the end.
+    std::size_t readAt(std::uint64_t offset, char* data, std::size_t size) const;
+    void writeAt(std::uint64_t offset, const char* data, std::size_t size);
+    void truncate(std::uint64_t size);
+    std::uint64_t size() const;
     void sync();
     std::string readBack() const;
     // Gives the copy the owner, group and permission bits of the original. Refuses

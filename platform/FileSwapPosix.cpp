@@ -253,6 +253,50 @@ void WorkingCopy::write(std::string_view bytes)
         fail(what, errno);
 }
 
+std::size_t WorkingCopy::readAt(std::uint64_t offset, char* data, std::size_t size) const
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fdOf(Handle), data + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(Name + " okunamadı", errno);
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+void WorkingCopy::writeAt(std::uint64_t offset, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fdOf(Handle), data + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(Name + " yazılamadı", n < 0 ? errno : EIO);
+        done += std::size_t(n);
+    }
+}
+
+void WorkingCopy::truncate(std::uint64_t size)
+{
+    if (::ftruncate(fdOf(Handle), off_t(size)) != 0)
+        fail(Name + " yazılamadı", errno);
+}
+
+std::uint64_t WorkingCopy::size() const
+{
+    struct stat st {
+    };
+    if (::fstat(fdOf(Handle), &st) != 0)
+        fail(Name + " okunamadı", errno);
+    return std::uint64_t(st.st_size);
+}
+
 void WorkingCopy::sync()
 {
     if (::fsync(fdOf(Handle)) != 0)

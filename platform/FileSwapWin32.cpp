@@ -277,6 +277,58 @@ void WorkingCopy::write(std::string_view bytes)
         fail(Name + " yazılamadı");
 }
 
+std::size_t WorkingCopy::readAt(std::uint64_t offset, char* data, std::size_t size) const
+{
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        at.Offset = DWORD((offset + done) & 0xffffffffu);
+        at.OffsetHigh = DWORD((offset + done) >> 32);
+        DWORD read = 0;
+        const DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 30));
+        if (!ReadFile(handleOf(Handle), data + done, chunk, &read, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            fail(Name + " okunamadı");
+        }
+        if (read == 0)
+            break;
+        done += read;
+    }
+    return done;
+}
+
+void WorkingCopy::writeAt(std::uint64_t offset, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        at.Offset = DWORD((offset + done) & 0xffffffffu);
+        at.OffsetHigh = DWORD((offset + done) >> 32);
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 30));
+        if (!WriteFile(handleOf(Handle), data + done, chunk, &written, &at) || written == 0)
+            fail(Name + " yazılamadı");
+        done += written;
+    }
+}
+
+void WorkingCopy::truncate(std::uint64_t size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = LONGLONG(size);
+    if (!SetFileInformationByHandle(handleOf(Handle), FileEndOfFileInfo, &end, sizeof end))
+        fail(Name + " yazılamadı");
+}
+
+std::uint64_t WorkingCopy::size() const
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handleOf(Handle), &size))
+        fail(Name + " okunamadı");
+    return std::uint64_t(size.QuadPart);
+}
+
 void WorkingCopy::sync()
 {
     if (!FlushFileBuffers(handleOf(Handle)))

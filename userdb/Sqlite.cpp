@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string_view>
 
 namespace sqlite {
 
@@ -40,7 +44,245 @@ Connection::Connection(const std::string& path, int flags, int busyTimeoutMs)
     }
 }
 
-Connection::~Connection() { sqlite3_close(Db); }
+namespace {
+
+// SQLite's file layer for PageFile: the main database's reads and writes go to the owner's
+// object, under a name made up for it; anything else (no journal is wanted) goes to the
+// system's own layer.
+struct PageFileHandle {
+    sqlite3_file Base;
+    PageFile* File;
+};
+
+std::mutex& pageFilesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, PageFile*>& pageFiles()
+{
+    static std::map<std::string, PageFile*> files;
+    return files;
+}
+
+sqlite3_vfs* systemLayer() { return sqlite3_vfs_find(nullptr); }
+
+PageFile& fileOf(sqlite3_file* f) { return *reinterpret_cast<PageFileHandle*>(f)->File; }
+
+int closeFile(sqlite3_file*) { return SQLITE_OK; }
+
+int readFile(sqlite3_file* f, void* data, int size, sqlite3_int64 offset)
+{
+    try {
+        const std::size_t got = fileOf(f).readAt(std::uint64_t(offset), static_cast<char*>(data), std::size_t(size));
+        if (got == std::size_t(size))
+            return SQLITE_OK;
+        std::fill(static_cast<char*>(data) + got, static_cast<char*>(data) + size, '\0');
+        return SQLITE_IOERR_SHORT_READ;
+    }
+    catch (...) {
+        return SQLITE_IOERR_READ;
+    }
+}
+
+int writeFile(sqlite3_file* f, const void* data, int size, sqlite3_int64 offset)
+{
+    try {
+        fileOf(f).writeAt(std::uint64_t(offset), static_cast<const char*>(data), std::size_t(size));
+        return SQLITE_OK;
+    }
+    catch (...) {
+        return SQLITE_IOERR_WRITE;
+    }
+}
+
+int truncateFile(sqlite3_file* f, sqlite3_int64 size)
+{
+    try {
+        fileOf(f).truncate(std::uint64_t(size));
+        return SQLITE_OK;
+    }
+    catch (...) {
+        return SQLITE_IOERR_TRUNCATE;
+    }
+}
+
+int syncFile(sqlite3_file* f, int)
+{
+    try {
+        fileOf(f).sync();
+        return SQLITE_OK;
+    }
+    catch (...) {
+        return SQLITE_IOERR_FSYNC;
+    }
+}
+
+int fileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    try {
+        *size = sqlite3_int64(fileOf(f).size());
+        return SQLITE_OK;
+    }
+    catch (...) {
+        return SQLITE_IOERR_FSTAT;
+    }
+}
+
+// The owner holds the file for itself: SQLite's locks have nobody to keep out.
+int lockFile(sqlite3_file*, int) { return SQLITE_OK; }
+int checkReservedLock(sqlite3_file*, int* reserved)
+{
+    *reserved = 0;
+    return SQLITE_OK;
+}
+int fileControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
+int sectorSize(sqlite3_file*) { return 4096; }
+int deviceCharacteristics(sqlite3_file*) { return 0; }
+
+const sqlite3_io_methods PageFileMethods = [] {
+    sqlite3_io_methods methods{};
+    methods.iVersion = 1;
+    methods.xClose = closeFile;
+    methods.xRead = readFile;
+    methods.xWrite = writeFile;
+    methods.xTruncate = truncateFile;
+    methods.xSync = syncFile;
+    methods.xFileSize = fileSize;
+    methods.xLock = lockFile;
+    methods.xUnlock = lockFile;
+    methods.xCheckReservedLock = checkReservedLock;
+    methods.xFileControl = fileControl;
+    methods.xSectorSize = sectorSize;
+    methods.xDeviceCharacteristics = deviceCharacteristics;
+    return methods;
+}();
+
+int openFile(sqlite3_vfs* layer, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    PageFile* file = nullptr;
+    if (name) {
+        std::lock_guard<std::mutex> hold(pageFilesLock());
+        auto found = pageFiles().find(name);
+        file = found == pageFiles().end() ? nullptr : found->second;
+    }
+    if (!file || !(flags & SQLITE_OPEN_MAIN_DB)) {
+        sqlite3_vfs* system = static_cast<sqlite3_vfs*>(layer->pAppData);
+        return file ? SQLITE_CANTOPEN : system->xOpen(system, name, f, flags, outFlags);
+    }
+    auto* handle = reinterpret_cast<PageFileHandle*>(f);
+    handle->Base.pMethods = &PageFileMethods;
+    handle->File = file;
+    if (outFlags)
+        *outFlags = flags;
+    return SQLITE_OK;
+}
+
+int deleteFile(sqlite3_vfs* layer, const char* name, int syncDir)
+{
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(layer->pAppData);
+    return system->xDelete(system, name, syncDir);
+}
+
+// Nothing lies beside a page file: no journal, no write-ahead log.
+int accessFile(sqlite3_vfs* layer, const char* name, int flags, int* result)
+{
+    {
+        std::lock_guard<std::mutex> hold(pageFilesLock());
+        for (const auto& [known, file] : pageFiles())
+            if (std::string_view(name).starts_with(known)) {
+                *result = 0;
+                return SQLITE_OK;
+            }
+    }
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(layer->pAppData);
+    return system->xAccess(system, name, flags, result);
+}
+
+int fullName(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    sqlite3_snprintf(size, out, "%s", name);
+    return SQLITE_OK;
+}
+
+int randomness(sqlite3_vfs* layer, int size, char* out)
+{
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(layer->pAppData);
+    return system->xRandomness(system, size, out);
+}
+
+int sleepFor(sqlite3_vfs* layer, int microseconds)
+{
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(layer->pAppData);
+    return system->xSleep(system, microseconds);
+}
+
+int currentTime(sqlite3_vfs* layer, double* now)
+{
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(layer->pAppData);
+    return system->xCurrentTime(system, now);
+}
+
+int lastError(sqlite3_vfs* layer, int size, char* out)
+{
+    sqlite3_vfs* system = static_cast<sqlite3_vfs*>(layer->pAppData);
+    return system->xGetLastError ? system->xGetLastError(system, size, out) : 0;
+}
+
+const char* pageFileLayer()
+{
+    static const char* const name = [] {
+        static sqlite3_vfs layer{};
+        sqlite3_vfs* system = systemLayer();
+        layer.iVersion = 1;
+        layer.szOsFile = std::max<int>(int(sizeof(PageFileHandle)), system->szOsFile);
+        layer.mxPathname = system->mxPathname;
+        layer.zName = "velnor-page-file";
+        layer.pAppData = system;
+        layer.xOpen = openFile;
+        layer.xDelete = deleteFile;
+        layer.xAccess = accessFile;
+        layer.xFullPathname = fullName;
+        layer.xRandomness = randomness;
+        layer.xSleep = sleepFor;
+        layer.xCurrentTime = currentTime;
+        layer.xGetLastError = lastError;
+        sqlite3_vfs_register(&layer, 0);
+        return layer.zName;
+    }();
+    return name;
+}
+
+} // namespace
+
+Connection::Connection(PageFile& file, int flags)
+{
+    static std::atomic<unsigned long> made{0};
+    PageFileName = "/velnor-page-file-" + std::to_string(++made);
+    {
+        std::lock_guard<std::mutex> hold(pageFilesLock());
+        pageFiles()[PageFileName] = &file;
+    }
+    int rc = sqlite3_open_v2(PageFileName.c_str(), &Db, flags, pageFileLayer());
+    if (rc != SQLITE_OK) {
+        std::string message = Db ? sqlite3_errmsg(Db) : sqlite3_errstr(rc);
+        sqlite3_close(Db);
+        Db = nullptr;
+        std::lock_guard<std::mutex> hold(pageFilesLock());
+        pageFiles().erase(PageFileName);
+        throw DatabaseError(message, rc);
+    }
+}
+
+Connection::~Connection()
+{
+    sqlite3_close(Db);
+    if (!PageFileName.empty()) {
+        std::lock_guard<std::mutex> hold(pageFilesLock());
+        pageFiles().erase(PageFileName);
+    }
+}
 
 void Connection::setBusyTimeout(int milliseconds) const noexcept { sqlite3_busy_timeout(Db, milliseconds); }
 

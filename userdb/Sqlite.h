@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,11 +29,27 @@ enum OpenFlag : int {
 // A value's own storage class, before any conversion.
 enum class ValueType { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
 
+// A file SQLite reads and writes through the descriptor or handle its owner holds, never
+// by a name: for a file in a folder others may rename things in. Failures throw.
+class PageFile {
+public:
+    virtual ~PageFile() = default;
+    // Bytes read; fewer than `size` only at the file's end.
+    virtual std::size_t readAt(std::uint64_t offset, char* data, std::size_t size) = 0;
+    virtual void writeAt(std::uint64_t offset, const char* data, std::size_t size) = 0;
+    virtual void truncate(std::uint64_t size) = 0;
+    virtual std::uint64_t size() = 0;
+    virtual void sync() = 0;
+};
+
 class Connection {
 public:
     // flags: OpenFlag values. The busy timeout is set before any statement
     // runs, so even reading the schema waits for another program's lock.
     Connection(const std::string& path, int flags, int busyTimeoutMs = 0);
+    // The main database in `file`, which must outlive the connection. No journal is kept
+    // beside it (it has no name to keep one by): set journal_mode=OFF before writing.
+    Connection(PageFile& file, int flags);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -52,6 +69,7 @@ public:
 
 private:
     sqlite3* Db = nullptr;
+    std::string PageFileName; // under which `file` is known to SQLite while open
 };
 
 class Statement {

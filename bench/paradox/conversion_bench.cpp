@@ -79,9 +79,10 @@ void putU16(std::string& b, std::size_t at, unsigned v)
 
 // pxlib writes the header of an empty table; the blocks are laid out here, since
 // pxlib rewrites the header after every record and would take minutes for this many.
-void writeLargeTable(const fs::path& path, const std::vector<std::vector<std::string>>& rows)
+void writeLargeTable(const fs::path& path, const std::vector<std::vector<std::string>>& rows,
+                     const std::vector<int>& lengths)
 {
-    writeParadoxTable(path, PxTableSpec(userFields(), {}));
+    writeParadoxTable(path, PxTableSpec(userFields(lengths[0], lengths[1], lengths[2]), {}));
     std::string file = fileBytes(path);
     const unsigned recordSize = static_cast<unsigned char>(file[0]) | static_cast<unsigned char>(file[1])
                                                                           << 8;
@@ -91,7 +92,6 @@ void writeLargeTable(const fs::path& path, const std::vector<std::vector<std::st
     const std::size_t perBlock = (blockSize - 6) / recordSize;
     const std::size_t blocks = (rows.size() + perBlock - 1) / perBlock;
     file.resize(headerSize + blocks * blockSize, '\0');
-    const std::vector<int> lengths = {35, 64, 35};
     for (std::size_t b = 0; b < blocks; ++b) {
         std::size_t at = headerSize + b * blockSize;
         std::size_t count = std::min(perBlock, rows.size() - b * perBlock);
@@ -117,12 +117,27 @@ void writeLargeTable(const fs::path& path, const std::vector<std::vector<std::st
     std::fclose(out);
 }
 
+// Six-byte records: a key of four letters or digits and one character in each password.
+std::string shortKey(int i)
+{
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string key(4, '0');
+    for (int at = 3; at >= 0; --at, i /= 62)
+        key[std::size_t(at)] = digits[i % 62];
+    return key;
+}
+
 } // namespace
 
+// bench_conversion [USERS [REPEATS [short [KEEP]]]]: "short" makes six-byte records (the three fields
+// of 4, 1 and 1 characters) instead of 35, 64 and 35; KEEP also writes the table there, for
+// measuring the program itself.
 int main(int argc, char** argv)
 {
     const int users = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool shortRecords = argc > 3 && std::string(argv[3]) == "short";
+    const std::vector<int> lengths = shortRecords ? std::vector<int>{4, 1, 1} : std::vector<int>{35, 64, 35};
     fs::path dir = fs::temp_directory_path() / ("velnor-conversion-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path source = dir / "source.db";
@@ -133,9 +148,14 @@ int main(int argc, char** argv)
     rows.reserve(static_cast<std::size_t>(users));
     for (int i = 0; i < users; ++i) {
         std::string n = std::to_string(i);
-        rows.push_back({"TR" + std::string(8 - n.size(), '0') + n, password + n, "mesaj-" + n});
+        if (shortRecords)
+            rows.push_back({shortKey(i), "p", "m"});
+        else
+            rows.push_back({"TR" + std::string(8 - n.size(), '0') + n, password + n, "mesaj-" + n});
     }
-    writeLargeTable(source, rows);
+    writeLargeTable(source, rows, lengths);
+    if (argc > 4)
+        fs::copy_file(source, argv[4], fs::copy_options::overwrite_existing);
     rows = {}; // so the measuring processes do not inherit it
     ::malloc_trim(0);
     std::printf("%d users, Paradox table of %.1f MiB; median of %d runs\n", users,
