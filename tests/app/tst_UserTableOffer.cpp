@@ -195,13 +195,16 @@ private slots:
     void workingCopiesLeftByAKilledConversionAreRemovedAtStart()
     {
         Workplace place({{"A", "1", "1"}});
+        // A conversion's copy carries its mark: an SQLite file whose application id is "VLNC".
         const std::filesystem::path left = place.Dir / "user.db.converting-Ab3xY9";
-        std::ofstream(left) << "every password";
-        // Look-alikes of other programs or of other names stay.
+        executeSql(left, "PRAGMA application_id=1448889923; CREATE TABLE user(EDIKODU TEXT);");
+        // Look-alikes of other programs or of other names stay, and so does a file of the very
+        // name without the mark (an original someone renamed there).
         const std::vector<std::string> others = {"user.db.converting-Ab3xY", "user.db.converting-Ab3xY9.bak",
                                                  "users.db.converting-Ab3xY9"};
         for (const std::string& other : others)
-            std::ofstream(place.Dir / other) << "not ours";
+            std::filesystem::copy_file(left, place.Dir / other);
+        std::ofstream(place.Dir / "user.db.converting-Zq7Rt2") << "a Paradox original";
         BoxRecorder boxes;
 
         TfrmAyarMain window(place.settingsPath());
@@ -209,6 +212,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(left));
         for (const std::string& other : others)
             QVERIFY2(std::filesystem::exists(place.Dir / other), other.c_str());
+        QVERIFY(std::filesystem::exists(place.Dir / "user.db.converting-Zq7Rt2"));
         QVERIFY(boxes.Shown.isEmpty());
         QVERIFY(shownTable(window).active());
     }
