@@ -92,7 +92,6 @@ public:
     WorkingCopy(const WorkingCopy&) = delete;
     WorkingCopy& operator=(const WorkingCopy&) = delete;
 
-    void write(std::string_view bytes);
     // The file's bytes at a place, for a writer that works a page at a time (SQLite): read
     // returns the bytes read, fewer only at the end.
     std::size_t readAt(std::uint64_t offset, char* data, std::size_t size) const;
@@ -100,7 +99,6 @@ public:
     void truncate(std::uint64_t size);
     std::uint64_t size() const;
     void sync();
-    std::string readBack() const;
     // Gives the copy the owner, group and permission bits of the original. Refuses
     // when this process may not give it that owner.
     void takeOwnerAndModeOf(const Original& original);

@@ -152,21 +152,6 @@ std::string randomLetters()
     return text;
 }
 
-// The system's reason when the whole buffer was not moved.
-void transfer(bool writing, int fd, char* data, std::size_t size, const std::string& what)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = writing ? ::pwrite(fd, data + done, size - done, off_t(done))
-                            : ::pread(fd, data + done, size - done, off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail(what, n < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 } // namespace
 
 Original::Original(const std::string& path) : Path(path), Name(posix::fileNameOf(path))
@@ -245,14 +230,6 @@ WorkingCopy::~WorkingCopy()
     ::close(fdOf(Folder));
 }
 
-void WorkingCopy::write(std::string_view bytes)
-{
-    const std::string what = Name + " yazılamadı";
-    transfer(true, fdOf(Handle), const_cast<char*>(bytes.data()), bytes.size(), what);
-    if (::ftruncate(fdOf(Handle), off_t(bytes.size())) != 0)
-        fail(what, errno);
-}
-
 std::size_t WorkingCopy::readAt(std::uint64_t offset, char* data, std::size_t size) const
 {
     std::size_t done = 0;
@@ -301,16 +278,6 @@ void WorkingCopy::sync()
 {
     if (::fsync(fdOf(Handle)) != 0)
         fail(Name + " diske yazılamadı", errno);
-}
-
-std::string WorkingCopy::readBack() const
-{
-    struct stat st {};
-    if (::fstat(fdOf(Handle), &st) != 0)
-        fail(Name + " okunamadı", errno);
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    transfer(false, fdOf(Handle), bytes.data(), bytes.size(), Name + " okunamadı");
-    return bytes;
 }
 
 void WorkingCopy::takeOwnerAndModeOf(const Original& original)

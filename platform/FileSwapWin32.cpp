@@ -260,23 +260,6 @@ WorkingCopy::~WorkingCopy()
     CloseHandle(handleOf(Handle));
 }
 
-void WorkingCopy::write(std::string_view bytes)
-{
-    HANDLE file = handleOf(Handle);
-    LARGE_INTEGER start{};
-    SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
-            fail(Name + " yazılamadı");
-        done += written;
-    }
-    if (!SetEndOfFile(file))
-        fail(Name + " yazılamadı");
-}
-
 std::size_t WorkingCopy::readAt(std::uint64_t offset, char* data, std::size_t size) const
 {
     std::size_t done = 0;
@@ -333,24 +316,6 @@ void WorkingCopy::sync()
 {
     if (!FlushFileBuffers(handleOf(Handle)))
         fail(Name + " diske yazılamadı");
-}
-
-std::string WorkingCopy::readBack() const
-{
-    HANDLE file = handleOf(Handle);
-    LARGE_INTEGER size{}, start{};
-    if (!GetFileSizeEx(file, &size) || !SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
-        fail(Name + " okunamadı");
-    std::string bytes(std::size_t(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        if (!ReadFile(file, bytes.data() + done, chunk, &read, nullptr) || read == 0)
-            fail(Name + " okunamadı");
-        done += read;
-    }
-    return bytes;
 }
 
 // A new file in the product folder takes the folder's inherited access list, as every file the
