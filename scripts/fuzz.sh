@@ -58,7 +58,7 @@ trap stop INT TERM
 status=0
 declare -A results=()
 wait_one() {
-  local done_pid
+  local done_pid name
   set +e
   wait -n -p done_pid "${pids[@]}"
   local code=$?

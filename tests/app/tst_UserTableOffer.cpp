@@ -197,7 +197,7 @@ private slots:
         Workplace place({{"A", "1", "1"}});
         // A conversion's copy carries its mark: an SQLite file whose application id is "VLNC".
         const std::filesystem::path left = place.Dir / "user.db.converting-Ab3xY9";
-        executeSql(left, "PRAGMA application_id=1448889923; CREATE TABLE user(EDIKODU TEXT);");
+        executeSql(left, "PRAGMA application_id=1447841347; CREATE TABLE user(EDIKODU TEXT);");
         // Look-alikes of other programs or of other names stay, and so does a file of the very
         // name without the mark (an original someone renamed there).
         const std::vector<std::string> others = {"user.db.converting-Ab3xY", "user.db.converting-Ab3xY9.bak",
