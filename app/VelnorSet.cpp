@@ -10,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    loadLibrariesFromSystemFolderOnly();
     disableCoreDumps();
     ProgramArguments arguments(argc, argv);
     // Decided before QApplication exists, which would need a display.

@@ -6,6 +6,13 @@
 
 // What the program is given at its start: its arguments and, for the command line, a console.
 
+// On Windows, has the loader look for the libraries loaded from now on in the system folder
+// alone, never in the program's folder or the working folder, which may be a folder operators
+// write to (the data folder, where the shortcut starts the program). The libraries the
+// executable imports were loaded before main: that is why the program lies in a folder only
+// administrators may write to. Called at the first line of main. Elsewhere it does nothing.
+void loadLibrariesFromSystemFolderOnly();
+
 // The arguments as UTF-8, whatever the system's own encoding of them: on Windows argv holds
 // the ANSI code page's bytes, which lose every letter the code page lacks.
 class ProgramArguments {

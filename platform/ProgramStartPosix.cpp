@@ -94,6 +94,10 @@ void attachParentConsole()
 {
 }
 
+void loadLibrariesFromSystemFolderOnly()
+{
+}
+
 std::ostream& commandLineOutput()
 {
     static StdioBuffer buffer(stdout);

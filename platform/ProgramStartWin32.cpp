@@ -96,6 +96,11 @@ bool handedOver(DWORD stream)
 
 } // namespace
 
+void loadLibrariesFromSystemFolderOnly()
+{
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 ProgramArguments::ProgramArguments(int argc, char* argv[])
 {
     int wideCount = 0;

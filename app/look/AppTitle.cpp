@@ -1,6 +1,7 @@
 #include "app/look/AppTitle.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Installation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,12 @@ void setApplicationTitle(const QString& title) { QCoreApplication::setApplicatio
 
 QString settingsFilePath()
 {
+    // The program of a Windows installation lies where only administrators write; the site's
+    // files are in the data folder its installer named.
+    if (const std::optional<std::string> data = installedDataFolder()) {
+        const QDir folder(QString::fromStdString(*data));
+        return QDir::toNativeSeparators(folder.filePath(QStringLiteral("VelnorSet.ini")));
+    }
     // The running executable itself, not argv[0] or the working directory; the separators the
     // operator knows, since messages show this path.
     QString program = QString::fromStdString(executablePath());
