@@ -142,8 +142,12 @@ private slots:
         PaintRecorder cells(grid.View.viewport());
         PaintRecorder marks(grid.View.verticalHeader()->viewport());
 
-        QTest::qWait(50); // the paints the window still owes from being shown
-        cells.Painted = marks.Painted = QRegion();
+        // The paints the window still owes from being shown: until a pass of the event loop
+        // paints nothing more.
+        do {
+            cells.Painted = marks.Painted = QRegion();
+            QCoreApplication::processEvents();
+        } while (!cells.Painted.isEmpty() || !marks.Painted.isEmpty());
         QTest::keyClick(&grid.View, static_cast<Qt::Key>(key));
         QCoreApplication::processEvents();
 

@@ -33,7 +33,6 @@ start_program() {
   place_program "$1"
   launch_program
   wait_window "Morvast Velnor (Ayarlar)"
-  sleep 1 # let the first paint and the initial focus settle before any key arrives
 }
 
 cleanup() {
@@ -43,24 +42,43 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits for a visible window of the program with this title and gives it the keyboard
-# (no window manager runs here to do that).
-wait_window() {
-  local title=$1 w=""
-  for _ in $(seq 300); do
-    w=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$(printf '%s' "$title" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true
-    [ -n "$w" ] && break
-    sleep 0.1
+# Waits until the command given succeeds, polling; after a minute, fails with $1. Every step of
+# these scripts waits for what a key must cause (a window shown or gone, a file or a table
+# changed), never for a length of time: the limit only ends a run that went wrong.
+wait_until() {
+  local what=$1; shift
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+    sleep 0.05
   done
-  [ -n "$w" ] || fail "no window \"$title\""
-  xdotool windowfocus --sync "$w" 2>/dev/null || true
-  sleep 0.3
 }
 
-keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
-type_text() { xdotool type --delay 40 "$1"; sleep 0.3; }
+# The newest visible window of the program with this title, in WINDOW.
+find_window() {
+  WINDOW=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$(printf '%s' "$1" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true
+  [ -n "$WINDOW" ]
+}
+
+# Waits for a visible window of the program with this title and gives it the keyboard (no window
+# manager runs here to do that). The X server hands the program its events in order, so keys sent
+# once the focus is there reach the window after it has taken the focus.
+wait_window() {
+  wait_until "no window \"$1\"" find_window "$1"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+}
+
+# Waits until no visible window of the program has this title.
+wait_gone() {
+  wait_until "the window \"$1\" stayed" no_window "$1"
+}
+no_window() { ! find_window "$1"; }
+
+keys() { xdotool key --delay 30 "$@"; }
+type_text() { xdotool type --delay 20 "$1"; }
 
 wait_exit() {
-  for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || { APP_PID=""; return 0; }; sleep 0.1; done
-  fail "the program did not end"
+  wait_until "the program did not end" program_ended
+  APP_PID=""
 }
+program_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }

@@ -16,12 +16,12 @@ launch_program
 wait_window "Velnorset" # the error box at start, before the main window shows
 keys Return
 wait_window "Morvast Velnor (Ayarlar)"
-sleep 1
 keys alt+y
 wait_window "Onay"
 keys Return
 wait_window "Velnorset" # the refused save
 keys Return
+wait_gone "Velnorset"
 [ -p "$INI" ] || fail "VelnorSet.ini is no longer a FIFO"
 [ -z "$(find "$BIN_DIR" -name '.VelnorSet.ini.*')" ] || fail "a temporary file was left"
 

@@ -47,7 +47,6 @@ start_script() { # $1 the run folder
     sleep 0.1
   done
   grep -q '^Screenshot of the main window: ' "$LOG" || fail "no screenshot announced"
-  sleep 0.5
   STARTED=$(children_of "$SCRIPT_PID")
   APP_PID="" XVFB_PID=""
   for pid in $STARTED; do

@@ -8,6 +8,7 @@ PROGRAM=$1; USER_SQL=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
 rows() { sqlite3 "$WORK_DIR/user.db" "SELECT EDIKODU FROM user ORDER BY EDIKODU"; }
+no_rows() { [ -z "$(rows)" ]; }
 
 before_start() {
   sqlite3 "$WORK_DIR/user.db" < "$USER_SQL"
@@ -46,14 +47,13 @@ table_open || fail "the program never opened the table"
 echo >"$ROOT/release" # the program is waiting for the lock now; let it go
 wait "$HOLDER_PID" || fail "the lock holder failed"
 wait_window "Morvast Velnor (Ayarlar)" # an error box at start would keep the main window from showing
-sleep 1 # as start_program: the first paint and the initial focus
 [ "$(rows)" = "TR-LOCK" ] || fail "rows: $(rows)"
 
 keys ctrl+Tab # to the page "Kullanıcılar"
 keys alt+s    # a closed table would answer with an error box instead of the question
 wait_window "Onay"
 keys Return
-[ -z "$(rows)" ] || fail "delete after the lock: $(rows)"
+wait_until "delete after the lock: $(rows)" no_rows
 
 wait_window "Morvast Velnor (Ayarlar)"
 keys Escape

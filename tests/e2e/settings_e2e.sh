@@ -22,6 +22,7 @@ wait_window "Onay"
 keys Return
 wait_window "Velnorset"
 keys Return
+wait_gone "Velnorset"
 grep -q $'^AlinacakDizin=gelen/e2e/\r$' "$INI" || fail "typed change not saved: $(cat -A "$INI")"
 grep -q $'^MessageCounter=10000\r$' "$INI" || fail "counter changed"
 

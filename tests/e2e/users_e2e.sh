@@ -7,6 +7,7 @@ PROGRAM=$1; USER_SQL=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
 rows() { sqlite3 -separator '|' "$WORK_DIR/user.db" "SELECT EDIKODU, EDISIFRESI, MESAJSIFRESI FROM user ORDER BY EDIKODU"; }
+rows_are() { [ "$(rows)" = "$1" ]; }
 
 start_display
 start_program "$PROGRAM"
@@ -18,25 +19,26 @@ wait_window "Kullanıcı Girişi"
 type_text "TR0000000001"; keys Tab
 type_text "ftp-pw"; keys Tab
 type_text "msg-pw"; keys Return
-[ "$(rows)" = "TR0000000001|ftp-pw|msg-pw" ] || fail "add: $(rows)"
+wait_until "add: $(rows)" rows_are "TR0000000001|ftp-pw|msg-pw"
 
 wait_window "Morvast Velnor (Ayarlar)"
 keys alt+d
 wait_window "Kullanıcı Girişi"
 keys Tab ctrl+a
 type_text "new-pw"; keys Return
-[ "$(rows)" = "TR0000000001|new-pw|msg-pw" ] || fail "edit: $(rows)"
+wait_until "edit: $(rows)" rows_are "TR0000000001|new-pw|msg-pw"
 
 wait_window "Morvast Velnor (Ayarlar)"
 keys alt+s
 wait_window "Onay"
 keys Escape # "Vazgeç" keeps the user
+wait_gone "Onay"
 [ "$(rows)" = "TR0000000001|new-pw|msg-pw" ] || fail "cancelled delete: $(rows)"
 wait_window "Morvast Velnor (Ayarlar)"
 keys alt+s
 wait_window "Onay"
 keys Return
-[ -z "$(rows)" ] || fail "delete: $(rows)"
+wait_until "delete: $(rows)" rows_are ""
 
 wait_window "Morvast Velnor (Ayarlar)"
 keys Escape
