@@ -13,6 +13,11 @@ cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$ROOT" >"$ROOT/cpack.log" 2
   { cat "$ROOT/cpack.log" >&2; fail "cpack failed"; }
 DEB=$(ls "$ROOT"/velnorset_*.deb) || fail "no package made"
 
+# Debian's own checker finds no error and no warning beyond what the package's overrides explain.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
+lintian --fail-on error,warning --tag-display-limit 0 "$DEB" >"$ROOT/lintian.log" 2>&1 ||
+  fail "lintian: $(grep -E '^[EW]: ' "$ROOT/lintian.log" || cat "$ROOT/lintian.log")"
+
 field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = velnorset ] || fail "Package is $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
