@@ -27,6 +27,14 @@ run --convert-user-table
 [ "$CODE" = 1 ] || fail "a second conversion: exit $CODE: $OUT"
 [[ "$OUT" == *"user.db bir Paradox tablosu değil"* ]] || fail "a second conversion said: $OUT"
 
+# A Turkish file name, as a site names its copies: it must reach the program as the same letters
+# (the site's locale gives Wine its code page).
+cp "$TABLE" "yedek-şİĞ.db"
+run --convert-user-table "yedek-şİĞ.db"
+[ "$CODE" = 0 ] || fail "conversion of a Turkish file name: exit $CODE: $OUT"
+[[ "$OUT" == *"yedek-şİĞ.db.paradox"* ]] || fail "conversion of a Turkish file name said: $OUT"
+cmp -s "$TABLE" "yedek-şİĞ.db.paradox" || fail "the original under a Turkish name is not kept as yedek-şİĞ.db.paradox"
+
 run --help
 [ "$CODE" = 0 ] || fail "--help: exit $CODE"
 [[ "$OUT" == *"--convert-user-table"* ]] || fail "--help said: $OUT"

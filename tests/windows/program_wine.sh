@@ -8,6 +8,9 @@ WINE_RUN=$(readlink -f "$1"); PROGRAM=$2; USER_SQL=$3
 . "$(dirname "$0")/wine_lib.sh"
 
 start_wine_display
+# The screenshots are drawn by the FreeType font engine: under Wine, Qt's DirectWrite engine
+# places the letters of some words over each other, which a Windows machine does not do.
+export QT_QPA_PLATFORM=windows:fontengine=freetype
 ROOT=$(mktemp -d)
 cp "$PROGRAM" "$ROOT/VelnorSet.exe"
 sqlite3 "$ROOT/user.db" ".read $USER_SQL"

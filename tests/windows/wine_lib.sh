@@ -19,33 +19,62 @@ start_wine_display() {
   "$WINE_RUN" --stop
 }
 
-# Waits (up to a minute: Wine's first start of a Qt program is slow) for a visible window with
-# this title and gives it the keyboard; no window manager runs here to do that. Sets WINDOW.
-wait_window() {
-  local title=$1
-  WINDOW=""
-  for _ in $(seq 600); do
-    # Compared as text: Wine's titles do not always match xdotool's patterns byte for byte.
-    local w
-    for w in $(xdotool search --all --onlyvisible --name . 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && WINDOW=$w
-    done
-    [ -n "$WINDOW" ] && break
-    sleep 0.1
+# Waits until the command given succeeds, polling; after two minutes (Wine's first start of a Qt
+# program is slow), fails with $1. Each step waits for what a key must cause, never for a length of
+# time: the limit only ends a run that went wrong.
+wait_until() {
+  local what=$1; shift
+  local deadline=$((SECONDS + 120))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+    sleep 0.05
   done
+}
+
+# A visible window with this title, in WINDOW. Compared as text: Wine's titles do not always
+# match xdotool's patterns byte for byte.
+find_window() {
+  local w
+  WINDOW=""
+  for w in $(xdotool search --all --onlyvisible --name . 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && WINDOW=$w
+  done
+  [ -n "$WINDOW" ]
+}
+
+# Waits for a visible window with this title and gives it the keyboard; no window manager runs here
+# to do that. The X server hands Wine its events in order, so keys sent once the focus is there
+# reach the window after it has taken it. Sets WINDOW.
+wait_window() {
+  local deadline=$((SECONDS + 120))
+  until find_window "$1" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
   if [ -z "$WINDOW" ]; then
     xdotool search --all --onlyvisible --name . getwindowname %@ 2>/dev/null | sed 's/^/window shown: /' >&2 || true
     [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/failure.png"
-    fail "no window \"$title\""
+    fail "no window \"$1\""
   fi
   xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-  sleep 0.5
 }
 
-keys() { xdotool key --delay 120 "$@"; sleep 0.6; }
+keys() { xdotool key --delay 60 "$@"; }
 
-# $1: file name. The window last waited for, as the screen shows it.
+# The screen's pixels, as a checksum.
+screen_sum() { import -window root rgb:- 2>/dev/null | md5sum; }
+
+# Waits until the screen shows something other than it did at the last shot (a key's page or box
+# drawn) and then holds still for one more look (Wine draws a window in several strokes).
+LAST_SCREEN=""
+screen_settled() {
+  local now; now=$(screen_sum)
+  [ "$now" != "$LAST_SCREEN" ] && [ "$now" = "${SEEN_SCREEN:-}" ] && { LAST_SCREEN=$now; return 0; }
+  SEEN_SCREEN=$now
+  return 1
+}
+wait_screen_changed() { SEEN_SCREEN=""; wait_until "the screen did not change" screen_settled; }
+
+# $1: file name. The screen once it changed since the last shot and settled.
 shoot() {
+  wait_screen_changed
   [ -n "${SHOTS:-}" ] || return 0
   mkdir -p "$SHOTS"
   import -window root "$SHOTS/$1.png"
