@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/settings/ChildProcess.h"
+#include "tests/common/ChildProcess.h"
 
 #include <csignal>
 #include <cstdio>

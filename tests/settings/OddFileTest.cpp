@@ -1,6 +1,6 @@
 // Names that do not hold a readable settings file: each is told at Load, refused at Save,
 // and left as it was; none may make the program wait.
-#include "tests/settings/ChildProcess.h"
+#include "tests/common/ChildProcess.h"
 #include "settings/SettingsError.h"
 #include "tests/settings/SettingsFiles.h"
 #include "tests/common/TempDir.h"
