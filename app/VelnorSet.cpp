@@ -4,6 +4,7 @@
 #include "app/look/FormStyle.h"
 #include "platform/NoCoreDumps.h"
 #include "platform/ProgramStart.h"
+#include "site/SiteFiles.h"
 #include "app/forms/formAyarMain.h"
 
 #include <QApplication>
@@ -27,12 +28,7 @@ int main(int argc, char* argv[])
     installApplicationStyle();
     setApplicationTitle(titleFromExecutableName(QCoreApplication::applicationFilePath()));
 
-#ifdef VELNOR_DATA_DIR
-    // The installed program: its own folder is root's alone, the shared data are elsewhere.
-    TfrmAyarMain frmAyarMain(QStringLiteral(VELNOR_DATA_DIR "/VelnorSet.ini"));
-#else
-    TfrmAyarMain frmAyarMain(settingsFilePath());
-#endif
+    TfrmAyarMain frmAyarMain(SiteFiles::ofThisProgram());
     TDataModule1 DataModule1;
     frmAyarMain.show();
     return Application.exec();

@@ -119,14 +119,14 @@ QString boxName(const QLabel* label)
     return name.endsWith(QLatin1Char(':')) ? name.chopped(1) : name;
 }
 
-// The settings store takes the file system's own bytes on POSIX and UTF-8 on Windows,
-// where the local 8-bit encoding cannot name every folder.
-std::string localPath(const QString& path)
+// The site's paths are the file system's own bytes on POSIX and UTF-8 on Windows, where
+// the local 8-bit encoding cannot name every folder.
+QString qtPath(const std::string& path)
 {
 #ifdef Q_OS_WIN
-    return path.toStdString();
+    return QString::fromStdString(path);
 #else
-    return QFile::encodeName(path).toStdString();
+    return QFile::decodeName(QByteArray::fromStdString(path));
 #endif
 }
 
@@ -165,9 +165,9 @@ constexpr std::chrono::milliseconds StartLockWait{300};
 
 } // namespace
 
-TfrmAyarMain::TfrmAyarMain(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), TableUser(UserTableComponentName, "user.db"), DataSource1(&TableUser),
-      SettingsPath(settingsPath), KeptTexts(SettingBoxes.size()), ui(std::make_unique<Ui::TfrmAyarMain>()),
+TfrmAyarMain::TfrmAyarMain(const SiteFiles& files, QWidget* parent)
+    : QWidget(parent), Files(files), TableUser(UserTableComponentName, files.UserTable), DataSource1(&TableUser),
+      KeptTexts(SettingBoxes.size()), ui(std::make_unique<Ui::TfrmAyarMain>()),
       Trial(new GatewayTrial(this))
 {
     initResources();
@@ -319,7 +319,7 @@ void TfrmAyarMain::setUpGatewaysPage()
 {
     connectClicks({{Pages->form<Gateways>()->Button1, &TfrmAyarMain::Button1Click}});
     Gateways& page = *Pages->form<Gateways>();
-    UserChoice = new GatewayUserChoice(page.ComboBox1, "user.db", UserTableComponentName);
+    UserChoice = new GatewayUserChoice(page.ComboBox1, Files.UserTable, UserTableComponentName);
     Results = new GatewayResults({page.ResultGW1, page.ResultGW2, page.ResultGW3, page.ResultGW4, page.ResultGW5},
                                  this);
 }
@@ -351,7 +351,7 @@ void TfrmAyarMain::connectClicks(
 
 void TfrmAyarMain::watchSettingsFile()
 {
-    SettingsWatch = new SettingsFileWatch(SettingsPath, this);
+    SettingsWatch = new SettingsFileWatch(qtPath(Files.SettingsFile), this);
     connect(SettingsWatch, &SettingsFileWatch::changed, this, [this] { guarded([this] { followCounters(); }); });
     if (FilledWhileLocked)
         SettingsWatch->followAgainLater();
@@ -364,13 +364,13 @@ void TfrmAyarMain::FormCreate()
     guarded([this] { fillSettings(); });
     HintsShown = true; // not before: empty boxes waiting for the file's values are no fault
     showHints();
-    if (offerUserTableConversion("user.db"))
+    if (offerUserTableConversion(Files.UserTable))
         TableUser.Open();
 }
 
 void TfrmAyarMain::fillSettings()
 {
-    TVelnorSettings settings(localPath(SettingsPath));
+    TVelnorSettings settings(Files.SettingsFile);
     settings.Waiting.Longest = StartLockWait;
     settings.Load();
     for (std::size_t i = 0; i < SettingBoxes.size(); ++i) {
@@ -397,14 +397,14 @@ void TfrmAyarMain::followCounters()
 // be read leaves the boxes as they are, and is not created.
 TfrmAyarMain::CountersRead TfrmAyarMain::readCounters(const LockWait& wait)
 {
-    TVelnorSettings settings(localPath(SettingsPath), TVelnorSettings::ReadOnly{});
+    TVelnorSettings settings(Files.SettingsFile, TVelnorSettings::ReadOnly{});
     settings.Waiting = wait;
     settings.Load();
     if (settings.ReadWhileLocked)
         return CountersRead::Locked;
     // Gone while it was read: the defaults it gave are not the transfer program's values,
     // and the file coming back is another change to follow.
-    if (!settings.LoadProblems.empty() || !QFileInfo(SettingsPath).isFile())
+    if (!settings.LoadProblems.empty() || !QFileInfo(qtPath(Files.SettingsFile)).isFile())
         return CountersRead::NotRead;
     for (std::size_t i = 0; i < SettingBoxes.size(); ++i)
         if (SettingBoxes[i].Counter)
@@ -426,8 +426,8 @@ void TfrmAyarMain::BitBtn1Click()
         // Should the file vanish before it is written, it is made anew with the counters as
         // they stand now rather than as the boxes last followed them.
         if (readCounters(waiting.lockWait()) == CountersRead::Locked)
-            throw unableToWrite(localPath(SettingsPath), "Another program keeps it locked; nothing was saved");
-        TVelnorSettings settings(localPath(SettingsPath), ShownCounters);
+            throw unableToWrite(Files.SettingsFile, "Another program keeps it locked; nothing was saved");
+        TVelnorSettings settings(Files.SettingsFile, ShownCounters);
         settings.Waiting = waiting.lockWait();
         for (auto& [field, value] : values)
             settings.*field = std::move(value);
@@ -457,13 +457,13 @@ void TfrmAyarMain::Button1Click()
 {
     if (Trial->running())
         return;
-    TVelnorSettings entered(localPath(SettingsPath), TVelnorSettings::ReadOnly{});
+    TVelnorSettings entered(Files.SettingsFile, TVelnorSettings::ReadOnly{});
     for (auto& [field, value] : enteredValues())
         entered.*field = std::move(value);
     GatewayCheckRequest request = gatewayRequest(entered);
     Gateways& page = *Pages->form<Gateways>();
     if (std::optional<QString> code = UserChoice->chosenCode()) {
-        std::optional<UserLogin> login = findUserLogin("user.db", UserTableComponentName, code->toStdString());
+        std::optional<UserLogin> login = findUserLogin(Files.UserTable, UserTableComponentName, code->toStdString());
         if (!login) {
             UserChoice->refill(); // deleted since the list was read, or mistyped
             return Boxes::showError(*code + QStringLiteral(" EDI kodu kullanıcı tablosunda yok"));

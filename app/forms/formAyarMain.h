@@ -4,6 +4,7 @@
 #include "userdb/Dataset.h"
 #include "app/forms/MainPages.h"
 #include "settings/UntSettings.h"
+#include "site/SiteFiles.h"
 
 #include <QString>
 #include <QWidget>
@@ -29,8 +30,8 @@ class TfrmAyarMain;
 class TfrmAyarMain : public QWidget {
     Q_OBJECT
 public:
-    // settingsPath is the settings file beside the executable; tests pass another.
-    explicit TfrmAyarMain(const QString& settingsPath, QWidget* parent = nullptr);
+    // files are the program's (SiteFiles::ofThisProgram); tests pass their own.
+    explicit TfrmAyarMain(const SiteFiles& files, QWidget* parent = nullptr);
     ~TfrmAyarMain() override;
 
     void FormCreate();
@@ -69,9 +70,9 @@ private:
 
     // True while the user dialog is open for a new user, false for an edit.
     bool YeniKayit = false;
+    const SiteFiles Files; // before TableUser, which opens its table
     Dataset TableUser;
     DataSource DataSource1; // after TableUser: it unregisters before the table goes
-    QString SettingsPath;
     // The counters the boxes show: a settings file that vanished is recreated with them.
     TCounters ShownCounters;
     SettingsFileWatch* SettingsWatch = nullptr;

@@ -10,5 +10,3 @@ QString titleFromExecutableName(const QString& path);
 QString applicationTitle();
 void setApplicationTitle(const QString& title);
 
-// "VelnorSet.ini" in the executable's directory, wherever the program was started from.
-QString settingsFilePath();

@@ -1,13 +1,11 @@
 #include "app/program/CommandLine.h"
 
-#include "app/look/AppTitle.h"
 #include "app/program/GatewayCommand.h"
 #include "app/program/SettingsCommand.h"
 #include "app/program/UserTableOffer.h"
 #include "paradox/ConversionError.h"
 #include "paradox/UserTableConversion.h"
-
-#include <QFile>
+#include "site/SiteFiles.h"
 
 #include <array>
 #include <string>
@@ -107,32 +105,42 @@ bool asks(const Request& request, Action action)
     return false;
 }
 
+// A name without a folder is the working directory's.
+std::string shownPlace(const std::string& path)
+{
+    return path.find_first_of("/\\") == std::string::npos ? path + " (çalışma dizininde)" : path;
+}
+
 void printHelp(std::ostream& out)
 {
+    const SiteFiles files = SiteFiles::ofThisProgram();
     out << "Kullanım: VelnorSet [--convert-user-table [DOSYA]] [--help] [--version]\n"
            "       VelnorSet --check-gateways [--user KOD] [--tls]\n"
            "       VelnorSet --check-settings\n"
            "Seçeneksiz başlatıldığında ayar penceresini açar.\n"
            "\n"
            "  --convert-user-table [DOSYA]  önceki sürümün Paradox kullanıcı tablosunu yeni\n"
-           "  --convert-user-table=DOSYA    biçime dönüştürür (DOSYA verilmezse çalışma\n"
-           "                                dizinindeki user.db); eski dosyayı DOSYA.paradox\n"
+           "  --convert-user-table=DOSYA    biçime dönüştürür (DOSYA verilmezse aşağıdaki\n"
+           "                                kullanıcı tablosu); eski dosyayı DOSYA.paradox\n"
            "                                adıyla saklar. Ekran gerektirmez.\n"
-           "  --check-gateways              VelnorSet.ini'deki her gateway'e bağlanmayı dener\n"
-           "                                (bağlantı, karşılama; --user ile giriş ve iki\n"
-           "                                uzak dizin) ve her gateway için bir satır yazar.\n"
-           "                                Hepsi geçerse 0, biri geçmezse 1 ile biter.\n"
-           "                                Ekran gerektirmez.\n"
-           "  --check-settings              VelnorSet.ini'deki değerleri pencerenin uyarı\n"
-           "                                kurallarıyla denetler: uyarı alan her değer için\n"
-           "                                \"Anahtar: neden\" biçiminde bir satır yazar. Uyarı\n"
-           "                                yoksa 0, varsa 1 ile biter. Dosyayı değiştirmez.\n"
-           "                                Ekran gerektirmez.\n"
-           "  --user KOD, --user=KOD        çalışma dizinindeki user.db'den bu EDI koduyla\n"
+           "  --check-gateways              aşağıdaki ayar dosyasındaki her gateway'e\n"
+           "                                bağlanmayı dener (bağlantı, karşılama; --user ile\n"
+           "                                giriş ve iki uzak dizin) ve her gateway için bir\n"
+           "                                satır yazar. Hepsi geçerse 0, biri geçmezse 1 ile\n"
+           "                                biter. Ekran gerektirmez.\n"
+           "  --check-settings              aşağıdaki ayar dosyasındaki değerleri pencerenin\n"
+           "                                uyarı kurallarıyla denetler: uyarı alan her değer\n"
+           "                                için \"Anahtar: neden\" biçiminde bir satır yazar.\n"
+           "                                Uyarı yoksa 0, varsa 1 ile biter. Dosyayı\n"
+           "                                değiştirmez. Ekran gerektirmez.\n"
+           "  --user KOD, --user=KOD        aşağıdaki kullanıcı tablosundan bu EDI koduyla\n"
            "                                giriş yapılır.\n"
            "  --tls                         girişten önce açık TLS (AUTH TLS) istenir.\n"
            "  -h, --help                    bu yardımı gösterir.\n"
-           "  --version                     sürümü gösterir.\n";
+           "  --version                     sürümü gösterir.\n"
+           "\n"
+        << "Ayar dosyası:      " << shownPlace(files.SettingsFile) << "\n"
+        << "Kullanıcı tablosu: " << shownPlace(files.UserTable) << "\n";
 }
 
 int misused(const std::string& problem, std::ostream& err)
@@ -142,17 +150,7 @@ int misused(const std::string& problem, std::ostream& err)
     return Misused;
 }
 
-// The settings file the window opens.
-std::string windowSettingsPath()
-{
-#ifdef Q_OS_WIN
-    return settingsFilePath().toStdString();
-#else
-    return QFile::encodeName(settingsFilePath()).toStdString();
-#endif
-}
-
-int convert(const char* file, std::ostream& out, std::ostream& err)
+int convert(const std::string& file, std::ostream& out, std::ostream& err)
 {
     try {
         ConversionResult result = convertUserTable(file, UserTableComponentName);
@@ -201,12 +199,12 @@ std::optional<int> runCommandLine(int argc, const char* const argv[], std::ostre
     if (asks(request, Action::CheckGateways))
         return checkGateways(request, out, err);
     if (asks(request, Action::CheckSettings) && request.Actions.size() == 1)
-        return checkSettingsCommand(windowSettingsPath(), out, err);
+        return checkSettingsCommand(SiteFiles::ofThisProgram().SettingsFile, out, err);
     if (asks(request, Action::User) || asks(request, Action::Tls))
         return misused("--user ve --tls yalnız --check-gateways ile verilir", err);
     if (request.Actions.size() > 1)
         return misused(std::string(request.ActionNames[0]) + " ile " + std::string(request.ActionNames[1]) +
                            " birlikte verilemez",
                        err);
-    return convert(request.Value.empty() ? "user.db" : request.Value.c_str(), out, err);
+    return convert(request.Value.empty() ? SiteFiles::ofThisProgram().UserTable : request.Value, out, err);
 }

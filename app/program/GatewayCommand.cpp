@@ -5,6 +5,7 @@
 #include "gateways/GatewaySettings.h"
 #include "platform/FileSystem.h"
 #include "settings/UntSettings.h"
+#include "site/SiteFiles.h"
 #include "userdb/DatabaseError.h"
 #include "userdb/UserLogins.h"
 
@@ -14,21 +15,14 @@ namespace {
 
 constexpr int Failed = 1;
 
-std::string settingsBesideExecutable()
-{
-    std::string program = executablePath();
-    return program.substr(0, program.find_last_of("/\\") + 1) + "VelnorSet.ini";
-}
-
 // A check only reads, and a lock held for longer is the transfer program at work on its
 // counters, which the check does not read: it does not wait long for it.
 constexpr std::chrono::milliseconds LockWaitForCheck{500};
 
 // Nothing after telling why, when the file is missing or cannot be read: the defaults
 // are no gateways of this site. The file is never created here.
-std::optional<GatewayCheckRequest> settingsRequest(std::ostream& err)
+std::optional<GatewayCheckRequest> settingsRequest(const std::string& path, std::ostream& err)
 {
-    std::string path = settingsBesideExecutable();
     if (!fileExists(path)) {
         err << "VelnorSet: ayar dosyası yok: " << path << std::endl;
         return std::nullopt;
@@ -54,14 +48,15 @@ std::optional<GatewayCheckRequest> settingsRequest(std::ostream& err)
 int checkGatewaysCommand(const std::optional<std::string>& userCode, bool tls, std::ostream& out,
                          std::ostream& err)
 {
-    std::optional<GatewayCheckRequest> request = settingsRequest(err);
+    const SiteFiles files = SiteFiles::ofThisProgram();
+    std::optional<GatewayCheckRequest> request = settingsRequest(files.SettingsFile, err);
     if (!request)
         return Failed;
     request->Tls = tls;
     if (userCode) {
         std::optional<UserLogin> login;
         try {
-            login = findUserLogin("user.db", UserTableComponentName, *userCode);
+            login = findUserLogin(files.UserTable, UserTableComponentName, *userCode);
         }
         catch (const DatabaseError& e) {
             err << "VelnorSet: " << e.what() << std::endl;

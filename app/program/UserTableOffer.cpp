@@ -15,9 +15,9 @@ bool offerUserTableConversion(const std::string& tableFile)
     // The name is free now; should another file take it before the conversion, the
     // information box names the one the conversion used.
     const QString keptAs = QString::fromStdString(keptNameFor(tableFile));
-    if (!Boxes::confirm(QStringLiteral("user.db önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
-                                       "Eski dosya %1 adıyla saklanır.")
-                            .arg(keptAs)))
+    if (!Boxes::confirm(QStringLiteral("%1 önceki sürümün Paradox tablosu. Yeni biçime dönüştürülsün mü? "
+                                       "Eski dosya %2 adıyla saklanır.")
+                            .arg(QString::fromStdString(tableFile), keptAs)))
         return false;
     ConversionResult result = convertUserTable(tableFile, UserTableComponentName);
     Boxes::inform(QString::fromStdString(convertedUsersText(result.Users)) +

@@ -13,6 +13,7 @@
 #include "app/forms/formAyarMain.h"
 #include "app/program/Boxes.h"
 #include "settings/UntSettings.h"
+#include "site/SiteFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,7 +111,7 @@ void runFor(int ms, int intervalMs, const std::function<void()>& tick)
 
 double lagSeconds(const QString& settingsPath, int seconds)
 {
-    TfrmAyarMain window(settingsPath);
+    TfrmAyarMain window(SiteFiles{settingsPath.toStdString(), UserTableName});
     window.show();
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("EditMessageCounter"));
     if (!box) {
@@ -147,7 +148,7 @@ std::pair<double, double> stallSeconds(const QString& settingsPath, int seconds,
             std::this_thread::yield();
     }
     const auto made = Clock::now();
-    TfrmAyarMain window(settingsPath);
+    TfrmAyarMain window(SiteFiles{settingsPath.toStdString(), UserTableName});
     window.show();
     auto last = Clock::now();
     const double making = std::chrono::duration<double>(last - made).count();

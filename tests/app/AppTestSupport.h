@@ -2,6 +2,7 @@
 
 #include "app/program/Boxes.h"
 #include "app/widgets/DataGrid.h"
+#include "site/SiteFiles.h"
 #include "userdb/Dataset.h"
 #include "tests/common/TempWorkDir.h"
 #include "tests/common/UserDb.h"
@@ -43,7 +44,8 @@ public:
     QList<bool> Answers;
 };
 
-// A working directory holding a user table with the given rows, and the settings path beside it.
+// A working directory holding a user table with the given rows, and the settings path beside it:
+// the files of a plain build started there.
 class Workplace {
 public:
     explicit Workplace(const std::vector<UserRow>& users = {})
@@ -53,6 +55,7 @@ public:
             addUsers(Dir / "user.db", users);
     }
     QString settingsPath() const { return QString::fromStdString((Dir / "VelnorSet.ini").string()); }
+    SiteFiles files() const { return {(Dir / "VelnorSet.ini").string(), UserTableName}; }
     std::string path(const std::string& name) const { return (Dir / name).string(); }
 
     TempWorkDir Dir;

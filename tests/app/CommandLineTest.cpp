@@ -397,10 +397,16 @@ TEST_F(CheckGateways, ASettingsFileHeldLockedIsReadAndSaidSoInTurkish)
               "1.5.7 ready.); kullanıcı seçilmedi, giriş denenmedi");
 }
 
-TEST_F(CheckGateways, HelpNamesIt)
+// The help ends with the files this program uses: a plain build's settings file beside it,
+// its user table in the working directory.
+TEST_F(CheckGateways, HelpNamesItAndTheFilesItReads)
 {
-    Outcome run = runProgram({"--help"});
+    Outcome run = runProgram({"--help"}, {}, Program);
     EXPECT_NE(run.Out.find("--check-gateways [--user KOD] [--tls]"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\nAyar dosyası:      " + (Dir / "VelnorSet.ini").string() +
+                           "\nKullanıcı tablosu: user.db (çalışma dizininde)\n"),
+              std::string::npos)
+        << run.Out;
 }
 
 // "--check-settings" reads the settings file the window opens, beside the executable: each test

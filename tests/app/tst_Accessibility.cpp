@@ -37,7 +37,7 @@ QString accessibleName(QWidget* widget)
 struct Windows {
     Workplace Place;
     BoxRecorder Recorder;
-    TfrmAyarMain Main{Place.settingsPath()};
+    TfrmAyarMain Main{Place.files()};
     std::unique_ptr<TfrmKullaniciGir> Dialog;
 
     Windows()

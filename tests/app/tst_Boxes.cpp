@@ -91,7 +91,7 @@ private slots:
     void deleteQuestionShowsACodeWithMarkupAsTyped()
     {
         Workplace place({{"<h1>BIG</h1>", "p", "m"}});
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         SeenBox seen;
         seen.watchFor();
         onItsPage<QPushButton>(window, QStringLiteral("BitBtn5"))->click();

@@ -153,7 +153,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(10000, 101, 101, "/start/"));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         window.show();
         boxNamed(window, "EditFTPSunucuIp")->setText(QStringLiteral("typed, not saved"));
@@ -181,7 +181,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(10000, 101, 101));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditMessageCounter")));
         QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::changed);
@@ -198,7 +198,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::changed);
         QVERIFY(QFile::remove(place.settingsPath()));
@@ -220,7 +220,7 @@ private slots:
         Workplace place({{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         const auto db = place.Dir / "user.db";
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         shownTable(window).Next();
         QCOMPARE(gridRows(window), (QStringList{"A", "*C", "E"}));
@@ -239,7 +239,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(10000, 101, 101));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QLineEdit* box = boxNamed(window, "EditMessageCounter");
         int written = 10000;
@@ -263,7 +263,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(30000, 101, 101));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         auto* save = window.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
         replaceByRename(place.settingsPath(), fileWithCounters(30676, 101, 101)); // no event loop: not followed
         boxes.Answers << true << true << true; // the information box takes an answer as well
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(holder.locked());
         BoxRecorder boxes;
 
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
 
         QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Another program kept the settings file %1 locked, so it was read "
@@ -307,7 +307,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QSignalSpy followed(window.findChild<SettingsFileWatch*>(), &SettingsFileWatch::changed);
         {
@@ -331,7 +331,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         auto* bar = window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
         HeldLock holder(QFile::encodeName(place.settingsPath()).toStdString());
@@ -367,7 +367,7 @@ private slots:
         Workplace place({{"A", "1", "1"}, {"C", "3", "3"}});
         const auto db = place.Dir / "user.db";
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         shownTable(window).Next();
         createUserTable(place.Dir / "backup.db");
@@ -392,7 +392,7 @@ private slots:
         Workplace place({{"A", "1", "1"}});
         const auto db = place.Dir / "user.db";
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         shownTable(window).Append();
         executeSql(db, "INSERT INTO user VALUES ('B', '2', '2')");
@@ -410,7 +410,7 @@ private slots:
         Workplace place({{"A", "1", "1"}});
         const auto db = place.Dir / "user.db";
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QStringList whileOpen;
         bool acted = false;
@@ -440,7 +440,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         rewriteInPlace(place.settingsPath(), fileWithCounters(20005, 301, 402));
         QTRY_COMPARE(counters(window), (QStringList{"20005", "301", "402"}));
@@ -461,7 +461,7 @@ private slots:
     {
         Workplace place({{"A", "1", "1"}, {"C", "3", "3"}, {"E", "5", "5"}});
         const auto db = place.Dir / "user.db";
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         shownTable(window).Next();
         BoxAnswers answers;

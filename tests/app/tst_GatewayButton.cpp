@@ -64,7 +64,7 @@ private slots:
         SilentServer silent("127.0.0.3", server.port());
         BoxRecorder boxes;
 
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QString port = QString::number(server.port());
@@ -134,7 +134,7 @@ private slots:
     {
         Workplace place({{"EDI01", Password, "m"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         auto* users = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));
         users->setCurrentIndex(1);
         executeSql(place.Dir / "user.db", "DELETE FROM user");
@@ -156,7 +156,7 @@ private slots:
         setFileBytes(place.settingsPath(), "[Settings]\r\nFTPSunucuIp=\r\nFTPSunucuIp_GW2=\r\nFTPSunucuIp_GW3=\r\n"
                                            "FTPSunucuIp_GW4=\r\nFTPSunucuIp_GW5=\r\n");
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* users = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));
@@ -186,7 +186,7 @@ private slots:
         Workplace place;
         std::filesystem::remove(place.Dir / "user.db");
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         const QStringList atStart = boxes.texts(); // the users page's own word on the table
 
         auto* users = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));

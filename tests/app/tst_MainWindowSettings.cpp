@@ -84,7 +84,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxNamed(window, box.toLatin1().constData())->text(), text);
         QVERIFY(boxes.Shown.isEmpty());
@@ -95,7 +95,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QVERIFY(fileBytes(place.settingsPath()).startsWith("[Settings]\r\nFTPSunucuIp="));
         QCOMPARE(boxNamed(window, "EditMessageCounter")->text(), QStringLiteral("10000"));
@@ -111,7 +111,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QByteArray advanced =
             fileBytes(place.settingsPath()).replace("IncomingFileCounter=77", "IncomingFileCounter=78");
@@ -141,7 +141,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         boxNamed(window, "EditFTPSunucuIp")->setText(QStringLiteral("1.2.3.4"));
         boxes.Answers << false;
@@ -156,7 +156,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QFile::remove(place.settingsPath());
         boxes.Answers << true;
@@ -175,7 +175,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         chmod(place.settingsPath().toLocal8Bit().constData(), 0444);
         boxNamed(window, "EditFTPSunucuIp_GW5")->setText(QStringLiteral("10.9.9.9"));
@@ -199,14 +199,14 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         {
-            TfrmAyarMain window(place.settingsPath());
+            TfrmAyarMain window(place.files());
             CheckedGrid checkedGrid(window);
             boxNamed(window, "EditFTPSunucuIp_GW3")->clear();
             boxes.Answers << true;
             click(window, "BitBtn1");
         }
         QVERIFY(fileBytes(place.settingsPath()).contains("\r\nFTPSunucuIp_GW3=\r\n"));
-        TfrmAyarMain again(place.settingsPath());
+        TfrmAyarMain again(place.files());
         QCOMPARE(boxNamed(again, "EditFTPSunucuIp_GW3")->text(), QString());
     }
 
@@ -241,7 +241,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), Fixture);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         boxNamed(window, "EditFTPSunucuIp")->setText(QStringLiteral("10.7.7.7"));
         boxNamed(window, box.toLatin1().constData())->setText(text);
@@ -265,7 +265,7 @@ private slots:
                                                                                   "21",
                                                                                   19)));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxNamed(window, "EditFTPSunucuPort")->text(),
                  QStringLiteral("21") + QChar(0) + QStringLiteral("21"));
@@ -287,7 +287,7 @@ private slots:
         for (int i = 0; i < 2047; ++i)
             longest += QStringLiteral("aşİ9")[i % 4];
         {
-            TfrmAyarMain window(place.settingsPath());
+            TfrmAyarMain window(place.files());
             CheckedGrid checkedGrid(window);
             boxNamed(window, "EditTCGBAlinacakDosya")->setText(longest + QStringLiteral("x"));
             QCOMPARE(boxNamed(window, "EditTCGBAlinacakDosya")->text(), longest);
@@ -295,7 +295,7 @@ private slots:
             click(window, "BitBtn1");
             QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
         }
-        TfrmAyarMain again(place.settingsPath());
+        TfrmAyarMain again(place.files());
         QCOMPARE(boxNamed(again, "EditTCGBAlinacakDosya")->text(), longest);
     }
 
@@ -327,7 +327,7 @@ private slots:
         setFileBytes(place.settingsPath(), entry + "\r\n");
         BoxRecorder boxes;
 
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
 
         QCOMPARE(boxes.texts(), QStringList{told});
         QCOMPARE(boxNamed(window, box.toLatin1().constData())->text().size(), 2047);
@@ -360,7 +360,7 @@ private slots:
                  0);
 #endif
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("The settings file %1 is not used: %2. Its entries read "
@@ -388,7 +388,7 @@ private slots:
                                                           "FTPSunucuIp_GW3=10.0.0.Ж\r\n")
                                                .toUtf8());
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         QCOMPARE(boxNamed(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/gelen/İş"));
         QCOMPARE(boxNamed(window, "EditFTPSunucuIp_GW3")->text(), QStringLiteral("10.0.0.?"));
         QCOMPARE(boxes.texts(),
@@ -418,7 +418,7 @@ private slots:
         Workplace place;
         const QString path = QString::fromStdString(place.path("no-such-directory/VelnorSet.ini"));
         BoxRecorder boxes;
-        TfrmAyarMain window(path);
+        TfrmAyarMain window(SiteFiles{path.toStdString(), UserTableName});
         CheckedGrid checkedGrid(window);
 #ifdef Q_OS_WIN // the system's own words for a missing folder
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Unable to write to %1: Path not found.").arg(path)});
@@ -437,7 +437,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -460,7 +460,7 @@ private slots:
             setFileBytes(place.settingsPath(), Fixture);
             BoxRecorder boxes;
             boxes.Answers = {true};
-            TfrmAyarMain window(place.settingsPath());
+            TfrmAyarMain window(place.files());
             window.show();
             if (visitEveryPage)
                 showEveryPage(window);
@@ -499,7 +499,7 @@ private slots:
         Workplace place;
         BoxRecorder boxes;
         qApp->installEventFilter(&changes);
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         showEveryPage(window);
         qApp->removeEventFilter(&changes);
@@ -536,7 +536,7 @@ private slots:
         QFETCH(QStringList, order);
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));

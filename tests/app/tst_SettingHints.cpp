@@ -75,7 +75,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         showEveryPage(window);
         QCOMPARE(hintCount(window), QString());
         QCOMPARE(markedTabs(window), QStringList());
@@ -90,7 +90,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QLineEdit* port = boxNamed(window, "EditFTPSunucuPort");
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
@@ -118,7 +118,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         QLineEdit* version = boxNamed(window, "EditMessageVersionNumber");
         version->setText(QStringLiteral("d"));
         QCOMPARE(boxHint(version), QString()); // UNOB has lower case
@@ -135,7 +135,7 @@ private slots:
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithHints());
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditFTPSunucuPort"))); // page not built yet
         QCOMPARE(hintCount(window), QStringLiteral("4 kutuda uyarı var"));
         QCOMPARE(markedTabs(window), (QStringList{QStringLiteral("Ayarlar"), QStringLiteral("Mesaj Ayarları"),
@@ -159,7 +159,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         QLineEdit* port = boxNamed(window, "EditFTPSunucuPort");
         port->setText(QStringLiteral("2l"));
         QCOMPARE(boxHint(port), PortHint);
@@ -180,7 +180,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         QLineEdit* counter = boxNamed(window, "EditOutgoingFileCounter");
         QCOMPARE(boxHint(counter), QString());
         setFileBytes(

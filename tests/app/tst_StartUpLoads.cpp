@@ -36,7 +36,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.grab(); // every control painted once, group-box frame and banner included

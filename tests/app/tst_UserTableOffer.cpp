@@ -71,7 +71,7 @@ private slots:
         BoxRecorder boxes;
         boxes.Answers << true;
 
-        TfrmAyarMain window(site.place.settingsPath());
+        TfrmAyarMain window(site.place.files());
         CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
@@ -111,7 +111,7 @@ private slots:
         BoxRecorder boxes;
         boxes.Answers << true;
 
-        TfrmAyarMain window(site.place.settingsPath());
+        TfrmAyarMain window(site.place.files());
 
         QCOMPARE(boxes.texts(),
                  (QStringList{question(keptAs),
@@ -127,7 +127,7 @@ private slots:
         BoxRecorder boxes;
         boxes.Answers << false;
 
-        TfrmAyarMain window(site.place.settingsPath());
+        TfrmAyarMain window(site.place.files());
         CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.texts(), QStringList{Question});
@@ -143,7 +143,7 @@ private slots:
         BoxRecorder boxes;
         boxes.Answers << true;
 
-        TfrmAyarMain window(site.place.settingsPath());
+        TfrmAyarMain window(site.place.files());
         CheckedGrid checkedGrid(window);
 
         QCOMPARE(boxes.Shown.size(), 2);
@@ -179,7 +179,7 @@ private slots:
             std::filesystem::create_directory(table);
         BoxRecorder boxes;
 
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         window.show();
         CheckedGrid checkedGrid(window);
 
@@ -207,7 +207,7 @@ private slots:
         std::ofstream(place.Dir / "user.db.converting-Zq7Rt2") << "a Paradox original";
         BoxRecorder boxes;
 
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
 
         QVERIFY(!std::filesystem::exists(left));
         for (const std::string& other : others)
@@ -222,7 +222,7 @@ private slots:
         Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
 
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
 
         QVERIFY(boxes.Shown.isEmpty());

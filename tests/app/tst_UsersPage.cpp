@@ -86,7 +86,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         const auto db = place.Dir / "user.db";
 
@@ -123,7 +123,7 @@ private slots:
     {
         Workplace place({{"A", "1", "1"}, {"C", "3", "3"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         DialogSession add{[&](TfrmKullaniciGir& d) {
@@ -180,7 +180,7 @@ private slots:
             users.push_back({"U" + std::to_string(i), "p", "m"});
         addUsers(place.Dir / "user.db", users);
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         auto* nav = onItsPage<DataNavigator>(window, QStringLiteral("DBNavigator1"));
         const QString order = QStringLiteral("FPNL");
@@ -204,7 +204,7 @@ private slots:
         Workplace place;
         QFile::remove(QString::fromStdString(place.path("user.db")));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("unable to open database file.")});
         QVERIFY(!QFile::exists(QString::fromStdString(place.path("user.db"))));
@@ -242,7 +242,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         boxes.Answers << true;
         buttonNamed(window, "BitBtn5")->click();
@@ -284,7 +284,7 @@ private slots:
         QFETCH(QString, focused);
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         window.show();
         QString focusAfter;
@@ -313,7 +313,7 @@ private slots:
     {
         Workplace place({{"TR1", "a", "b"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         DatasetState state = DatasetState::Closed;
         QString typed;
@@ -345,7 +345,7 @@ private slots:
         QFETCH(bool, stored);
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         DialogSession add{[&](TfrmKullaniciGir& d) {
             for (auto [box, text] : {std::pair{"DBEdit1", "K1"}, {"DBEdit2", "p"}, {"DBEdit3", "m"}})
@@ -372,7 +372,7 @@ private slots:
     {
         Workplace place({{"TR1", "gizli", "çokgizli"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QString ftp, message, code;
         DialogSession edit{[&](TfrmKullaniciGir& d) {
@@ -390,7 +390,7 @@ private slots:
     {
         Workplace place;
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         auto* grid = onItsPage<DataGrid>(window, QStringLiteral("DBGrid1"));
         // A double-click edits; on an empty table that starts a new row.
@@ -416,7 +416,7 @@ private slots:
         QFETCH(bool, typed);
         Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         window.show();
         window.activateWindow();
@@ -438,7 +438,7 @@ private slots:
     {
         Workplace place({{"A", "1", "1"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         window.show();
         window.activateWindow();
@@ -496,7 +496,7 @@ private slots:
         QFETCH(QString, error);
         Workplace place({{"A", "1", "1"}, {"B", "2", "2"}, {"C", "3", "3"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
@@ -550,7 +550,7 @@ private slots:
         if (!tableThere)
             QFile::remove(QString::fromStdString(place.path("user.db")));
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         window.show();
         window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
@@ -572,7 +572,7 @@ private slots:
         Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
         const QString settings = QString::fromStdString(place.path("gone/VelnorSet.ini"));
         BoxRecorder boxes;
-        TfrmAyarMain window(settings);
+        TfrmAyarMain window(SiteFiles{place.path("gone/VelnorSet.ini"), UserTableName});
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.Shown.size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Unable to write to %1").arg(settings)));
@@ -632,7 +632,7 @@ private slots:
     {
         Workplace place({{"A", "1", "1"}, {"B", "2", "2"}});
         BoxRecorder boxes;
-        TfrmAyarMain window(place.settingsPath());
+        TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         shownTable(window).Next();
         boxes.Answers << true;

@@ -2,7 +2,8 @@
 # Installs into a temporary root as `cmake --install` would on a site and checks what the
 # desktop and the operators get: the product folder, the entry, the icons, the metainfo,
 # that nothing anyone runs lies in a folder others than root may write to, and that the
-# installed program starts and makes its settings file in the data folder.
+# installed program starts and makes its settings file in the data folder, where its command
+# line finds it.
 # $1 build folder, $2 product folder, $3 data folder, $4 application id
 source "$(dirname "$0")/install_lib.sh"
 BUILD=$1 PRODUCT=$2 DATA=$3 APP_ID=$4
@@ -84,10 +85,21 @@ done
 kill \$app 2>/dev/null || true
 wait \$app 2>/dev/null || true
 cp "$DATA/VelnorSet.ini" "$ROOT/made.ini" 2>/dev/null || true
+# The command line reads the files the window does, wherever it is started: a port no
+# gateway can be tried with shows which settings file was read, and the user is found in
+# the data folder's table. No connection is made.
+perl -pi -e 's/^FTPSunucuPort=[^\r\n]*/FTPSunucuPort=yok/' "$DATA/VelnorSet.ini"
+sqlite3 "$DATA/user.db" "INSERT INTO user VALUES ('ALI', 'ftp', 'msg')"
+cd /
+"$FOLDER/VelnorSet" --check-gateways --user ALI >"$ROOT/check.log" 2>&1 || true
 SCRIPT
 unshare --mount --propagation private sh "$ROOT/start.sh" || fail "could not start the installed program"
 grep -q '^\[Settings\]' "$ROOT/made.ini" 2>/dev/null ||
   fail "no settings file in the data folder: $(cat "$ROOT/out.log")"
 [ ! -e "$FOLDER/VelnorSet.ini" ] || fail "the installed program made its settings file beside itself"
 [ ! -s "$ROOT/out.log" ] || fail "the installed program said: $(cat "$ROOT/out.log")"
+# GW1's address is the start value the window wrote.
+[ "$(head -n 1 "$ROOT/check.log")" = 'GW1 192.168.10.11:yok: port geçersiz: "yok"' ] &&
+  [ "$(grep -c '^GW[1-5] ' "$ROOT/check.log")" = 5 ] ||
+  fail "the installed --check-gateways did not read the data folder's files: $(cat "$ROOT/check.log")"
 echo "PASS"
