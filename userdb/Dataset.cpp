@@ -1,7 +1,6 @@
 // Opening and closing, reading values, and telling the observers.
 #include "userdb/Dataset.h"
 
-#include "platform/FileSystem.h"
 #include "userdb/TableStore.h"
 #include "userdb/UserFields.h"
 
@@ -62,9 +61,6 @@ void Dataset::Open()
 
 std::unique_ptr<TableStore> Dataset::openStore() const
 {
-    // SQLite would wait for ever on a FIFO planted under the table's name.
-    if (std::string reason = notAFileReason(TableFile); !reason.empty())
-        throw DatabaseError(TableFile + ": " + reason);
     std::string table = std::filesystem::path(TableFile).stem().string();
     auto store =
         std::make_unique<TableStore>(TableFile, table, BusyTimeoutMs, ComponentName, UserTableFields);

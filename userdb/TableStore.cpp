@@ -19,12 +19,15 @@ std::string blobLiteral(const sqlite::Statement& select, int column)
 
 // The table file the name leads to. A link another user planted in a shared working folder
 // is refused as the settings file's is; SQLite then opens the file itself, never a link put
-// in its place meanwhile.
-std::string trustedTableFile(const std::string& file)
+// in its place meanwhile. Anything but a regular file is refused before SQLite sees it,
+// whoever opens the table: SQLite would wait for ever on a FIFO planted under the name.
+std::string openableTableFile(const std::string& file)
 {
     TrustedPath trusted = followTrustedLinks(file);
     if (!trusted.Refusal.empty())
         throw DatabaseError("The user table " + file + " is not opened: " + trusted.Refusal);
+    if (std::string reason = notAFileReason(trusted.Path); !reason.empty())
+        throw DatabaseError(file + ": " + reason);
     return trusted.Path;
 }
 
@@ -49,7 +52,7 @@ private:
 TableStore::TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                        const std::string& componentName, const std::vector<std::string>& expectedFields)
     // The transfer program may hold the file for a moment, also while the schema is read.
-    : Db(trustedTableFile(file), sqlite::OpenReadWrite | sqlite::OpenNoFollow, busyTimeoutMs),
+    : Db(openableTableFile(file), sqlite::OpenReadWrite | sqlite::OpenNoFollow, busyTimeoutMs),
       Columns(readTableSchema(Db, table, componentName, expectedFields)), ComponentName(componentName),
       BusyTimeoutMs(busyTimeoutMs), FileName(file), Opened(fileIdentity(file))
 {

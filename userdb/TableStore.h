@@ -15,7 +15,8 @@
 // A row's values are text in the schema's field order; empty text stands for NULL.
 class TableStore {
 public:
-    // Opens an existing file read-write, never creating it, and reads its schema.
+    // Opens an existing file read-write, never creating it, and reads its schema. A name
+    // that holds no regular file (a FIFO, a folder, a device) is refused without waiting.
     TableStore(const std::string& file, const std::string& table, int busyTimeoutMs,
                const std::string& componentName, const std::vector<std::string>& expectedFields);
 

@@ -397,6 +397,21 @@ TEST_F(CheckGateways, ASettingsFileHeldLockedIsReadAndSaidSoInTurkish)
               "1.5.7 ready.); kullanıcı seçilmedi, giriş denenmedi");
 }
 
+// A FIFO planted under the table's name in a shared folder: opening it would wait for ever.
+TEST_F(CheckGateways, AUserTableThatIsNoFileIsRefusedWithoutWaiting)
+{
+    writeSettings("");
+    fs::remove("user.db");
+    ASSERT_EQ(::mkfifo("user.db", 0600), 0);
+
+    Outcome run = runProgram({"--check-gateways", "--user", "EDI01"}, {"timeout", "20"}, Program);
+
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "VelnorSet: user.db: Is a named pipe (FIFO), not a regular file\n");
+    EXPECT_EQ(fs::symlink_status("user.db").type(), fs::file_type::fifo);
+}
+
 // The help ends with the files this program uses: a plain build's settings file beside it,
 // its user table in the working directory.
 TEST_F(CheckGateways, HelpNamesItAndTheFilesItReads)

@@ -4,6 +4,7 @@
 #include "tests/common/ParadoxFixture.h"
 #include "app/forms/formAyarMain.h"
 
+#include <QComboBox>
 #include <QTest>
 
 #include <filesystem>
@@ -188,6 +189,13 @@ private slots:
         QVERIFY2(boxes.Shown[0].text.startsWith(reason), qPrintable(boxes.Shown[0].text));
         QVERIFY(window.isVisible());
         QVERIFY(!shownTable(window).active());
+        // The gateway page reads the users for its choice each time it is shown: none here.
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(MainPages::Gateways);
+        auto* choice = onItsPage<QComboBox>(window, QStringLiteral("ComboBox1"));
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 1);
+        QCOMPARE(boxes.Shown.size(), 1);
         QCOMPARE(std::filesystem::status(table).type(),
                  fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
     }
