@@ -70,7 +70,11 @@ struct LockWait {
 class FileLock {
 public:
     enum Mode { Shared, Exclusive };
-    enum State { Locked, NoFile, TimedOut };
+    // TimedOut: another program held the lock for longer than the wait allowed; trying
+    // again later may find it free. CannotLock: the file cannot be locked here at all
+    // (a file system without locks, no permission, an I/O error); trying again does not
+    // help, and reason() says why.
+    enum State { Locked, NoFile, TimedOut, CannotLock };
 
     // Waits as long as `wait` allows for a program that holds the lock. Locks nothing
     // when there is no regular file at path.
@@ -80,10 +84,13 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     State state() const { return Outcome; }
+    // The system's words for CannotLock; empty otherwise.
+    const std::string& reason() const { return Reason; }
 
 private:
     std::intptr_t Handle = -1; // the platform's descriptor or handle of the locked file
     State Outcome = NoFile;
+    std::string Reason;
 };
 
 // New content for the file at a path, written beside it and safely on disk before it

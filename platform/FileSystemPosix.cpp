@@ -45,7 +45,15 @@ std::unique_ptr<posix::TempFile> lockedTempFile(const std::string& dir, const st
             error = temp->error();
             return nullptr;
         }
-        if (::flock(temp->fd(), LOCK_EX) == 0 && ::fstat(temp->fd(), &st) == 0 && st.st_nlink > 0)
+        // Where the file system refuses locks, the sweep cannot lock the file to take it
+        // either; the writers' lock then says why the save cannot go on.
+        while (::flock(temp->fd(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(temp->fd(), &st) != 0) {
+            error = errno;
+            return nullptr;
+        }
+        if (st.st_nlink > 0)
             return temp;
         temp->release(); // the sweep has it
     }
@@ -427,40 +435,49 @@ bool sameFile(const struct stat& byFd, const std::string& path)
 }
 
 // A descriptor of the regular file at path, opened without waiting on a FIFO or device, and
-// what fstat said of it; -1 when none.
+// what fstat said of it; -1 when none, with errno 0 when no regular file is there.
 int openForLock(const std::string& path, struct stat& st)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            errno = 0;
         return -1;
     }
-    return fd;
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (error == 0 && S_ISREG(st.st_mode))
+        return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
 }
 
 // Polls rather than blocks, so that a program that never lets go costs a bounded wait.
-bool waitForLock(int& fd, struct stat& st, const std::string& path, int operation, const LockWait& wait,
-                 std::chrono::steady_clock::time_point deadline)
+// 0 once locked; EWOULDBLOCK when another program held it past the deadline; otherwise
+// why the file cannot be locked here (ENOLCK where the file system has no locks).
+int waitForLock(int& fd, struct stat& st, const std::string& path, int operation, const LockWait& wait,
+                std::chrono::steady_clock::time_point deadline)
 {
     auto pause = std::chrono::microseconds(100);
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0)
-            return true;
-        if (errno == EBADF && operation == LOCK_EX) {
+            return 0;
+        int error = errno;
+        if (error == EBADF && operation == LOCK_EX) {
             // Where flock is carried out as a record lock (NFS), an exclusive one needs write access.
             int writable = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
             if (writable < 0)
-                return false;
+                return errno;
             ::close(fd);
             fd = writable;
             if (::fstat(fd, &st) != 0)
-                return false;
+                return errno;
             continue;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
+        if (error != EWOULDBLOCK && error != EINTR)
+            return error;
         if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+            return EWOULDBLOCK;
         if (wait.Meanwhile)
             wait.Meanwhile();
         std::this_thread::sleep_for(pause);
@@ -477,13 +494,13 @@ FileLock::FileLock(const std::string& path, Mode mode, const LockWait& wait)
     for (;;) {
         struct stat st {};
         int fd = openForLock(path, st);
-        if (fd < 0) {
-            Outcome = NoFile;
-            return;
-        }
-        if (!waitForLock(fd, st, path, operation, wait, deadline)) {
+        int error = fd < 0 ? errno : waitForLock(fd, st, path, operation, wait, deadline);
+        if (fd >= 0 && error != 0)
             ::close(fd);
-            Outcome = TimedOut;
+        if (error != 0 || fd < 0) {
+            Outcome = error == 0 ? NoFile : error == EWOULDBLOCK ? TimedOut : CannotLock;
+            if (Outcome == CannotLock)
+                Reason = errorText(error);
             return;
         }
         if (sameFile(st, path)) {

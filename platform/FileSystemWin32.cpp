@@ -483,33 +483,43 @@ bool sameFile(HANDLE locked, const std::wstring& path)
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// The regular file at path opened for locking, or INVALID_HANDLE_VALUE.
+// The regular file at path opened for locking, or INVALID_HANDLE_VALUE with the last error
+// ERROR_SUCCESS when no regular file is there, and otherwise why it could not be opened.
 HANDLE openForLock(const std::wstring& path)
 {
     DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::SetLastError(ERROR_SUCCESS);
         return INVALID_HANDLE_VALUE;
+    }
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = ::GetLastError();
+    if (file == INVALID_HANDLE_VALUE && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND))
+        ::SetLastError(ERROR_SUCCESS);
     if (file != INVALID_HANDLE_VALUE && ::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
+        ::SetLastError(ERROR_SUCCESS);
         return INVALID_HANDLE_VALUE;
     }
     return file;
 }
 
-bool waitForLock(HANDLE file, DWORD flags, const LockWait& wait, ULONGLONG deadline)
+// ERROR_SUCCESS once locked; ERROR_LOCK_VIOLATION when another program held it past the
+// deadline; otherwise why the file cannot be locked here.
+DWORD waitForLock(HANDLE file, DWORD flags, const LockWait& wait, ULONGLONG deadline)
 {
     DWORD pause = 1;
     while (!tryLock(file, flags)) {
-        if (::GetLastError() != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline)
-            return false;
+        DWORD error = ::GetLastError();
+        if (error != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline)
+            return error;
         if (wait.Meanwhile)
             wait.Meanwhile();
         ::Sleep(pause);
         pause = std::min<DWORD>(pause * 2, 5);
     }
-    return true;
+    return ERROR_SUCCESS;
 }
 
 bool isOurTempName(std::wstring_view name, const std::wstring& prefix)
@@ -531,11 +541,15 @@ FileLock::FileLock(const std::string& path, Mode mode, const LockWait& wait)
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(wait.Longest.count());
     while (wide) {
         HANDLE file = openForLock(*wide);
-        if (file == INVALID_HANDLE_VALUE)
-            break;
-        if (!waitForLock(file, flags, wait, deadline)) {
+        DWORD error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : waitForLock(file, flags, wait, deadline);
+        if (file != INVALID_HANDLE_VALUE && error != ERROR_SUCCESS)
             ::CloseHandle(file);
-            Outcome = TimedOut;
+        if (file == INVALID_HANDLE_VALUE && error == ERROR_SUCCESS)
+            break;
+        if (error != ERROR_SUCCESS) {
+            Outcome = error == ERROR_LOCK_VIOLATION ? TimedOut : CannotLock;
+            if (Outcome == CannotLock)
+                Reason = errorText(error);
             return;
         }
         if (sameFile(file, *wide)) {

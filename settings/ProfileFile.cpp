@@ -28,15 +28,22 @@ std::optional<std::string> ProfileFile::read(std::string_view section, std::stri
 void ProfileFile::loadImage()
 {
     FileRead file;
+    std::string cannotLock;
     {
         FileLock lock(FileName, FileLock::Shared, Wait);
         ReadWhileLocked = lock.state() == FileLock::TimedOut;
+        if (lock.state() == FileLock::CannotLock)
+            cannotLock = lock.reason();
         file = readWholeFile(FileName);
     }
     if (ReadWhileLocked)
         Problems.push_back("Another program kept the settings file " + FileName +
                            " locked, so it was read without waiting for it; if that program was changing it "
                            "just then, check the values before saving");
+    // Why the file cannot be read says more, when it cannot.
+    if (!cannotLock.empty() && file.Result == FileRead::Read)
+        Problems.push_back("The settings file " + FileName + " cannot be locked here (" + cannotLock +
+                           "), so it was read without the lock; saving is refused while it cannot be locked");
     ProfileText text;
     if (file.Result == FileRead::Read) {
         try {
@@ -90,7 +97,9 @@ void ProfileFile::lock(std::optional<FileLock>& lock) const
 {
     lock.emplace(FileName, FileLock::Exclusive, Wait);
     if (lock->state() == FileLock::TimedOut)
-        throw unableToWrite(FileName, "Another program keeps it locked; nothing was saved");
+        throw lockedByAnotherProgram(FileName);
+    if (lock->state() == FileLock::CannotLock)
+        throw unableToWrite(FileName, "It cannot be locked here (" + lock->reason() + "); nothing was saved");
 }
 
 // False when there is nothing to write.

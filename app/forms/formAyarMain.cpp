@@ -426,7 +426,7 @@ void TfrmAyarMain::BitBtn1Click()
         // Should the file vanish before it is written, it is made anew with the counters as
         // they stand now rather than as the boxes last followed them.
         if (readCounters(waiting.lockWait()) == CountersRead::Locked)
-            throw unableToWrite(Files.SettingsFile, "Another program keeps it locked; nothing was saved");
+            throw lockedByAnotherProgram(Files.SettingsFile);
         TVelnorSettings settings(Files.SettingsFile, ShownCounters);
         settings.Waiting = waiting.lockWait();
         for (auto& [field, value] : values)
