@@ -1,6 +1,5 @@
 #include "platform/AbandonedFilesPosix.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,16 +10,6 @@
 #include <vector>
 
 namespace {
-
-bool isOurTempName(std::string_view name, const std::string& prefix)
-{
-    if (name.size() != prefix.size() + TempRandomLength || !name.starts_with(prefix))
-        return false;
-    name.remove_prefix(prefix.size());
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
-}
 
 bool carriesMark(int fd, FileMark marked)
 {
@@ -52,7 +41,8 @@ void removeIfAbandoned(int dirFd, const char* name, FileMark marked)
 
 } // namespace
 
-void removeAbandonedFiles(int folderFd, const std::string& prefix, const std::string& except, FileMark marked)
+void removeAbandonedFiles(int folderFd, WorkingFile kind, const std::string& fileName, const std::string& except,
+                          FileMark marked)
 {
     // The names straight from the folder's descriptor, from its start: a stream of our own
     // would cost a descriptor and three more calls into the system for every save.
@@ -66,7 +56,7 @@ void removeAbandonedFiles(int folderFd, const std::string& prefix, const std::st
             break;
         for (ssize_t at = 0; at < n;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            if (isOurTempName(entry->d_name, prefix) && entry->d_name != except)
+            if (isWorkingName(entry->d_name, kind, fileName) && entry->d_name != except)
                 names.emplace_back(entry->d_name);
             at += entry->d_reclen;
         }

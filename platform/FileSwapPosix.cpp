@@ -10,7 +10,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +19,6 @@
 namespace FileSwap {
 
 namespace {
-
-constexpr std::string_view WorkingTag = ".converting-";
 
 [[noreturn]] void fail(const std::string& what, int error)
 {
@@ -142,16 +139,6 @@ int openAndLock(int folder, const std::string& name, const std::string& path)
     return fd;
 }
 
-std::string randomLetters()
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
-    std::string text(TempRandomLength, 'x');
-    for (char& c : text)
-        c = letters[source() % (sizeof letters - 1)];
-    return text;
-}
-
 } // namespace
 
 Original::Original(const std::string& path) : Path(path), Name(posix::fileNameOf(path))
@@ -201,11 +188,10 @@ bool Original::unchanged() const
 WorkingCopy::WorkingCopy(const Original& original, CopyMark mark)
 {
     const int folder = fdOf(original.Folder);
-    const std::string prefix = original.Name + std::string(WorkingTag);
     // We hold the original's lock, so no other conversion of it is at work here.
-    removeAbandonedFiles(folder, prefix, {}, mark);
+    removeAbandonedFiles(folder, WorkingFile::Converting, original.Name, {}, mark);
     for (int attempt = 0; Handle < 0; ++attempt) {
-        Name = prefix + randomLetters();
+        Name = newWorkingName(WorkingFile::Converting, original.Name);
         // Private until complete: made new, never through a link, only its maker may read it.
         int fd = ::openat(folder, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST && attempt < 100)
@@ -469,7 +455,7 @@ void removeLeftoverWorkingCopies(const std::string& path, CopyMark mark)
     int folder = ::open(posix::directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return;
-    removeAbandonedFiles(folder, posix::fileNameOf(path) + std::string(WorkingTag), {}, mark);
+    removeAbandonedFiles(folder, WorkingFile::Converting, posix::fileNameOf(path), {}, mark);
     ::close(folder);
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/FileError.h"
 #include "platform/Win32Text.h"
+#include "platform/WorkingFileNames.h"
 
 #include <windows.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 // Windows: files are opened with share modes that keep others from writing them, and every
@@ -14,9 +14,6 @@
 // step, so a file someone else put under a name is refused, never used.
 namespace FileSwap {
 namespace {
-
-constexpr std::string_view WorkingTag = ".converting-";
-constexpr std::size_t RandomLength = 6;
 
 // A name that is not UTF-8 names no file: every call with it fails as for a missing one.
 std::wstring wide(const std::string& text) { return widen(text).value_or(std::wstring()); }
@@ -97,16 +94,6 @@ FileStamp stampOf(HANDLE file)
             (std::int64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime};
 }
 
-std::string randomLetters()
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
-    std::string text(RandomLength, 'x');
-    for (char& c : text)
-        c = letters[source() % (sizeof letters - 1)];
-    return text;
-}
-
 // A lock far past any table's end: it marks the table as being converted without keeping
 // anyone from reading its bytes, which a lock on them would on Windows.
 constexpr DWORD MarkOffsetHigh = 0x7fffffff;
@@ -155,20 +142,21 @@ bool carriesMark(HANDLE file, CopyMark mark)
 
 void removeStrays(const std::string& path, CopyMark mark)
 {
-    const std::string prefix = nameIn(path) + std::string(WorkingTag);
+    const std::string table = nameIn(path);
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(wide(besidePath(path, prefix + "*")).c_str(), &found);
+    HANDLE search =
+        FindFirstFileW(wide(besidePath(path, workingNamePrefix(WorkingFile::Converting, table) + "*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
-        const std::wstring name = found.cFileName;
-        if (name.size() != wide(prefix).size() + RandomLength)
+        const std::string name = narrow(found.cFileName);
+        if (!isWorkingName(name, WorkingFile::Converting, table))
             continue;
         // A working copy in use is open without sharing: the open fails and it stays. Another
         // file given the name (the original, by someone's rename) lacks the mark and stays too.
-        HANDLE file = CreateFileW(wide(besidePath(path, narrow(name))).c_str(), GENERIC_READ | DELETE,
+        HANDLE file = CreateFileW(wide(besidePath(path, name)).c_str(), GENERIC_READ | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE)
@@ -234,7 +222,7 @@ WorkingCopy::WorkingCopy(const Original& original, CopyMark mark)
 {
     removeStrays(original.Path, mark);
     for (int attempt = 0; Handle == -1; ++attempt) {
-        Name = original.Name + std::string(WorkingTag) + randomLetters();
+        Name = newWorkingName(WorkingFile::Converting, original.Name);
         // Private until complete: made new and shared with nobody.
         HANDLE file = CreateFileW(wide(besidePath(original.Path, Name)).c_str(),
                                   GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,

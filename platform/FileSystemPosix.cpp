@@ -25,12 +25,6 @@
 
 namespace {
 
-// Names of our temporary files: the settings file's name hidden, then a tag that no
-// editor or backup tool uses, then mkstemp's six letters.
-constexpr std::string_view TempTag = ".saving-";
-
-std::string tempPrefix(const std::string& base) { return "." + base + std::string(TempTag); }
-
 // A new temporary file, locked for as long as it is open so that a stray-file sweep of
 // another save never takes it for one a killed save left; nothing when none could be
 // made, with `error` saying why.
@@ -39,8 +33,7 @@ std::unique_ptr<posix::TempFile> lockedTempFile(const std::string& dir, const st
 {
     // A sweep may remove the file between its creation and our lock: then make another.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        auto temp = std::make_unique<posix::TempFile>(dir + "/" + tempPrefix(base) +
-                                                      std::string(TempRandomLength, 'X'));
+        auto temp = std::make_unique<posix::TempFile>(dir, WorkingFile::Saving, base);
         if (!temp->valid()) {
             error = temp->error();
             return nullptr;
@@ -411,7 +404,7 @@ void ReplacementFile::removeStrayTemporaryFiles()
     if (Impl->DirFd < 0)
         Impl->DirFd = ::open(Impl->Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Impl->DirFd >= 0)
-        removeAbandonedFiles(Impl->DirFd, tempPrefix(posix::fileNameOf(Impl->Target)),
+        removeAbandonedFiles(Impl->DirFd, WorkingFile::Saving, posix::fileNameOf(Impl->Target),
                              posix::fileNameOf(Impl->Temp->path()));
 }
 

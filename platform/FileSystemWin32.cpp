@@ -3,13 +3,13 @@
 #include "platform/FileError.h"
 #include "platform/SameBytes.h"
 #include "platform/Win32Text.h"
+#include "platform/WorkingFileNames.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <utility>
@@ -49,21 +49,12 @@ const char* const IsADevice = "Is a device, not a regular file";
 // Every share mode: the transfer program may read, rewrite or replace the file while we read it.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Our temporary files: the settings file's name hidden, then a tag that no editor or
-// backup tool uses, then six random letters.
-std::wstring tempPrefix(const std::wstring& base) { return L"." + base + L".saving-"; }
-constexpr std::size_t TempRandomLength = 6;
-
-// Creates "<directory>.<base>.saving-XXXXXX" with a fresh random suffix; sets path to the name tried last.
+// Creates a fresh working file for a save of base in directory (WorkingFileNames.h); sets
+// path to the name tried last.
 HANDLE createUniqueTemp(const std::wstring& directory, const std::wstring& base, std::wstring& path)
 {
-    std::random_device random;
-    const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring suffix;
-        for (std::size_t i = 0; i < TempRandomLength; ++i)
-            suffix += letters[random() % (sizeof letters / sizeof letters[0] - 1)];
-        path = directory + tempPrefix(base) + suffix;
+        path = directory + widen(newWorkingName(WorkingFile::Saving, narrow(base))).value_or(std::wstring());
         // Others may read it while it is written; nobody else writes or removes it, so the
         // sweep of stray temporary files cannot remove it while it is open.
         HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -522,16 +513,6 @@ DWORD waitForLock(HANDLE file, DWORD flags, const LockWait& wait, ULONGLONG dead
     return ERROR_SUCCESS;
 }
 
-bool isOurTempName(std::wstring_view name, const std::wstring& prefix)
-{
-    if (name.size() != prefix.size() + TempRandomLength || name.substr(0, prefix.size()) != prefix)
-        return false;
-    name.remove_prefix(prefix.size());
-    return std::all_of(name.begin(), name.end(), [](wchar_t c) {
-        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
-    });
-}
-
 } // namespace
 
 FileLock::FileLock(const std::string& path, Mode mode, const LockWait& wait)
@@ -579,15 +560,16 @@ void ReplacementFile::removeStrayTemporaryFiles()
     const std::wstring& target = Impl->Target;
     const std::size_t base = baseStart(target);
     const std::wstring dir = target.substr(0, base);
-    const std::wstring prefix = tempPrefix(target.substr(base));
+    const std::string name = narrow(target.substr(base));
     WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+    HANDLE search =
+        ::FindFirstFileW((dir + widen(workingNamePrefix(WorkingFile::Saving, name)).value_or(std::wstring()) + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     std::vector<std::wstring> names;
     do {
         const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-        if (!(found.dwFileAttributes & skipped) && isOurTempName(found.cFileName, prefix) &&
+        if (!(found.dwFileAttributes & skipped) && isWorkingName(narrow(found.cFileName), WorkingFile::Saving, name) &&
             dir + found.cFileName != Impl->Temp->path())
             names.emplace_back(found.cFileName);
     } while (::FindNextFileW(search, &found));

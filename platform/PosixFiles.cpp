@@ -39,9 +39,14 @@ int syncFile(const std::string& path) { return syncPath(path, O_RDONLY); }
 
 int syncDirectory(const std::string& dir) { return syncPath(dir, O_RDONLY | O_DIRECTORY); }
 
-TempFile::TempFile(std::string pattern) : Path(std::move(pattern))
+TempFile::TempFile(const std::string& dir, WorkingFile kind, const std::string& fileName)
 {
-    Fd = ::mkostemp(Path.data(), O_CLOEXEC);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Path = dir + "/" + newWorkingName(kind, fileName);
+        Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (Fd >= 0 || errno != EEXIST)
+            break;
+    }
     Created = Fd >= 0;
     if (!Created)
         Error = errno;

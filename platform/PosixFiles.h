@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WorkingFileNames.h"
+
 #include <string>
 
 // What the POSIX files of this layer share. Only platform/ includes this header.
@@ -14,12 +16,12 @@ std::string fileNameOf(const std::string& path);
 int syncFile(const std::string& path);
 int syncDirectory(const std::string& dir);
 
-// A new file of our own, readable and writable by its owner only, named `pattern`
-// with its trailing "XXXXXX" made unique. Open until closed; removed again on
-// destruction unless released.
+// A new file of our own in the folder dir, readable and writable by its owner only, made
+// new and never through a link, with a fresh working name of `kind` for the file named
+// fileName. Open until closed; removed again on destruction unless released.
 class TempFile {
 public:
-    explicit TempFile(std::string pattern);
+    TempFile(const std::string& dir, WorkingFile kind, const std::string& fileName);
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;

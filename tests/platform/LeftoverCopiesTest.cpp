@@ -23,12 +23,19 @@ TEST_P(LeftoverCopies, AreRemovedAndLookAlikesStay)
     const std::string table = GetParam();
     const std::string left = table + ".converting-Ab3xY9";
     const std::vector<std::string> others = {table + ".converting-Ab3xY", table + ".converting-Ab3xY9.bak",
-                                             "other.db.converting-Ab3xY9"};
+                                             table + ".converting-Ab3x-9", "other.db.converting-Ab3xY9"};
     writeBytes(dir.file(left), "working copy: every password");
     for (const std::string& other : others)
         writeBytes(dir.file(other), "working copy, not ours");
     const std::string original = table + ".converting-Zq7Rt2";
     writeBytes(dir.file(original), "the original table");
+    // Named as ours, but no file a conversion makes.
+    const std::string folder = table + ".converting-F0lder";
+    std::filesystem::create_directory(pathFromUtf8(dir.file(folder)));
+#ifndef _WIN32
+    const std::string link = table + ".converting-L1nk00";
+    std::filesystem::create_symlink(pathFromUtf8(dir.file(others[0])), pathFromUtf8(dir.file(link)));
+#endif
 
     FileSwap::removeLeftoverWorkingCopies(dir.file(table), marked);
 
@@ -37,6 +44,10 @@ TEST_P(LeftoverCopies, AreRemovedAndLookAlikesStay)
     EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(dir.file(left))));
     for (const std::string& other : others)
         EXPECT_TRUE(std::filesystem::exists(pathFromUtf8(dir.file(other)))) << other;
+    EXPECT_TRUE(std::filesystem::is_directory(pathFromUtf8(dir.file(folder))));
+#ifndef _WIN32
+    EXPECT_TRUE(std::filesystem::is_symlink(pathFromUtf8(dir.file(link))));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Platform, LeftoverCopies, ::testing::Values("user.db", "kullanıcı_ŞĞ.db"),

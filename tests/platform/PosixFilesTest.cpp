@@ -41,11 +41,11 @@ TEST(PosixFiles, ATemporaryFileIsPrivateAndGoneUnlessReleased)
     TempDir dir;
     std::string kept;
     {
-        posix::TempFile dropped(dir.file("a.XXXXXX"));
-        posix::TempFile released(dir.file("b.XXXXXX"));
+        posix::TempFile dropped(dir.path(), WorkingFile::Saving, "a");
+        posix::TempFile released(dir.path(), WorkingFile::Saving, "b");
         ASSERT_TRUE(dropped.valid());
         ASSERT_TRUE(released.valid());
-        EXPECT_NE(dropped.path(), dir.file("a.XXXXXX"));
+        EXPECT_TRUE(isWorkingName(posix::fileNameOf(dropped.path()), WorkingFile::Saving, "a")) << dropped.path();
         struct stat st {};
         ASSERT_EQ(::fstat(dropped.fd(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -62,7 +62,7 @@ TEST(PosixFiles, ATemporaryFileIsPrivateAndGoneUnlessReleased)
 TEST(PosixFiles, NoFolderNoTemporaryFileAndNoSync)
 {
     TempDir dir;
-    posix::TempFile temp(dir.file("gone/a.XXXXXX"));
+    posix::TempFile temp(dir.file("gone"), WorkingFile::Saving, "a");
     EXPECT_FALSE(temp.valid());
     EXPECT_EQ(temp.error(), ENOENT);
     EXPECT_EQ(posix::syncDirectory(dir.file("gone")), ENOENT);
