@@ -15,8 +15,14 @@ inline SettingsError unableToWrite(const std::string& path, const std::string& r
     return SettingsError("Unable to write to " + path + ": " + reason);
 }
 
-// A save refused because another program held the writers' lock longer than the wait allowed.
-inline SettingsError lockedByAnotherProgram(const std::string& path)
+// A save refused because another program held the writers' lock longer than the wait
+// allowed: trying again later may succeed.
+class SettingsLocked : public SettingsError {
+public:
+    using SettingsError::SettingsError;
+};
+
+inline SettingsLocked lockedByAnotherProgram(const std::string& path)
 {
-    return unableToWrite(path, "Another program keeps it locked; nothing was saved");
+    return SettingsLocked(unableToWrite(path, "Another program keeps it locked; nothing was saved").what());
 }

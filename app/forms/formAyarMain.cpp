@@ -5,7 +5,7 @@
 #include "app/program/Boxes.h"
 #include "app/program/ErrorGuard.h"
 #include "app/program/GatewayTrial.h"
-#include "app/program/LockWaitShown.h"
+#include "app/program/LockRetry.h"
 #include "app/look/FormStyle.h"
 #include "app/forms/MainPages.h"
 #include "app/program/SettingsFileWatch.h"
@@ -416,24 +416,44 @@ TfrmAyarMain::CountersRead TfrmAyarMain::readCounters(const LockWait& wait)
 
 void TfrmAyarMain::BitBtn1Click()
 {
+    if (SaveWait)
+        return; // a save is waiting for the lock already
     if (!Boxes::confirm(QStringLiteral("Bilgiler kaydedilsin mi?")))
         return;
     // Every box is converted before the file is touched, so a refused box writes nothing.
     auto values = enteredValues();
-    {
-        LockWaitShown waiting(ui->StatusBar1, QStringLiteral("Ayar dosyası başka bir programda kilitli; "
-                                                             "kaydetmek için bekleniyor..."));
-        // Should the file vanish before it is written, it is made anew with the counters as
-        // they stand now rather than as the boxes last followed them.
-        if (readCounters(waiting.lockWait()) == CountersRead::Locked)
-            throw lockedByAnotherProgram(Files.SettingsFile);
-        TVelnorSettings settings(Files.SettingsFile, ShownCounters);
-        settings.Waiting = waiting.lockWait();
-        for (auto& [field, value] : values)
-            settings.*field = std::move(value);
+    if (saveOnce(values))
+        return Boxes::inform(QStringLiteral("Bilgiler kaydedildi..."));
+    // Another program holds the lock: the rest of the save runs from a timer, so nothing
+    // else of the window (the following of the counters) runs inside this handler.
+    SaveWait = new LockRetry(
+        this, ui->StatusBar1, QStringLiteral("Ayar dosyası başka bir programda kilitli; kaydetmek için bekleniyor..."),
+        [this, values] { return saveOnce(values); },
+        [] { Boxes::inform(QStringLiteral("Bilgiler kaydedildi...")); },
+        [this] { throw lockedByAnotherProgram(Files.SettingsFile); });
+}
+
+// One try of the save that never waits for the lock: false, with nothing written, while
+// another program holds it.
+bool TfrmAyarMain::saveOnce(const std::vector<std::pair<std::string TVelnorSettings::*, std::string>>& values)
+{
+    LockWait noWait;
+    noWait.Longest = std::chrono::milliseconds(0);
+    // Should the file vanish before it is written, it is made anew with the counters as
+    // they stand now rather than as the boxes last followed them.
+    if (readCounters(noWait) == CountersRead::Locked)
+        return false;
+    TVelnorSettings settings(Files.SettingsFile, ShownCounters);
+    settings.Waiting = noWait;
+    for (const auto& [field, value] : values)
+        settings.*field = value;
+    try {
         settings.Save();
     }
-    Boxes::inform(QStringLiteral("Bilgiler kaydedildi..."));
+    catch (const SettingsLocked&) {
+        return false;
+    }
+    return true;
 }
 
 // The thirteen text boxes as typed, in the file's code page; a box holding what the code page

@@ -6,6 +6,7 @@
 #include "settings/UntSettings.h"
 #include "site/SiteFiles.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 class GatewayResults;
 class GatewayTrial;
 class GatewayUserChoice;
+class LockRetry;
 class QLabel;
 class QPushButton;
 class SettingsFileWatch;
@@ -66,6 +68,7 @@ private:
     void followCounters();
     enum class CountersRead { Read, Locked, NotRead };
     CountersRead readCounters(const LockWait& wait);
+    bool saveOnce(const std::vector<std::pair<std::string TVelnorSettings::*, std::string>>& values);
     void openUserDialog(bool newUser);
 
     // True while the user dialog is open for a new user, false for an edit.
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<Ui::TfrmAyarMain> ui;
     std::unique_ptr<MainPages> Pages; // after ui: the pages' forms point into its widgets
     GatewayTrial* Trial;              // a child: a check under way is stopped when the window goes
+    QPointer<LockRetry> SaveWait;     // a child while a save waits for the lock
     GatewayUserChoice* UserChoice = nullptr; // the gateway page's, once it is built
     GatewayResults* Results = nullptr;       // the same
 };

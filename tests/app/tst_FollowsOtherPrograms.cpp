@@ -324,9 +324,10 @@ private slots:
         QVERIFY(boxes.Shown.isEmpty());
     }
 
-    // Meanwhile the window's events run but for the operator's input: a timer here looks at
-    // the window as the operator would see it, then lets the lock go.
-    void aSaveThatWaitsForTheLockShowsItAndKeepsPainting()
+    // The save's handler ends at once; the wait runs from a timer, so nothing else of the
+    // window (the following of the counters, a timer here) runs inside the handler, and the
+    // operator sees the busy cursor and the status line until the lock is free.
+    void aSaveThatWaitsForTheLockRunsNothingInsideItsHandler()
     {
         Workplace place;
         setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
@@ -336,24 +337,51 @@ private slots:
         auto* bar = window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
         HeldLock holder(QFile::encodeName(place.settingsPath()).toStdString());
         QVERIFY(holder.locked());
-        QString lineWhileWaiting;
-        bool busyWhileWaiting = false;
-        QTimer::singleShot(0, [&] {
-            lineWhileWaiting = bar->currentMessage();
-            busyWhileWaiting =
-                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            holder.release();
-        });
+        QVERIFY(holder.rewrite(fileWithCounters(20001, 300, 400).toStdString()));
+        bool inHandler = true, ranInHandler = false;
+        QTimer::singleShot(0, [&] { ranInHandler = inHandler; });
         boxes.Answers << true;
 
         window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        inHandler = false;
 
-        QCOMPARE(lineWhileWaiting,
+        QVERIFY(!ranInHandler);
+        QCOMPARE(bar->currentMessage(),
                  QStringLiteral("Ayar dosyası başka bir programda kilitli; kaydetmek için bekleniyor..."));
-        QVERIFY(busyWhileWaiting);
-        QCOMPARE(boxes.texts().last(), QStringLiteral("Bilgiler kaydedildi..."));
+        QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        QCOMPARE(boxes.texts(), QStringList{"Bilgiler kaydedilsin mi?"});
+        // A second click while it waits starts no second save.
+        window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(boxes.texts(), QStringList{"Bilgiler kaydedilsin mi?"});
+        holder.release();
+
+        QTRY_COMPARE(boxes.texts(), (QStringList{"Bilgiler kaydedilsin mi?", "Bilgiler kaydedildi..."}));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(bar->currentMessage(), QString());
+        // Saved over what the other program wrote while it held the lock.
+        QVERIFY(fileBytes(place.settingsPath()).contains("\r\nMessageCounter=20001\r\n"));
+    }
+
+    // A lock kept past the wait: the save is refused, and said so once.
+    void aSaveRefusedAfterTheWaitSaysSo()
+    {
+        Workplace place;
+        setFileBytes(place.settingsPath(), fileWithCounters(20000, 300, 400));
+        BoxRecorder boxes;
+        TfrmAyarMain window(place.files());
+        HeldLock holder(QFile::encodeName(place.settingsPath()).toStdString());
+        QVERIFY(holder.locked());
+        boxes.Answers << true;
+
+        window.BitBtn1Click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.Shown.size(), 2, 20000);
+        QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
+        QCOMPARE(boxes.Shown[1].text, QStringLiteral("Unable to write to %1: Another program keeps it locked; "
+                                                     "nothing was saved.")
+                                          .arg(place.settingsPath()));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(fileBytes(place.settingsPath()), fileWithCounters(20000, 300, 400));
     }
 
     // A backup restored by a rename: the grid shows the file now at the name, the current
