@@ -22,7 +22,7 @@ trap 'echo; exit 130' INT
 trap 'exit 143' TERM HUP
 
 fail() {
-  echo "run.sh: $*" >&2
+  echo "headless.sh: $*" >&2
   exit 1
 }
 

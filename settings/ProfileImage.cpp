@@ -46,6 +46,15 @@ public:
         return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - Bytes.data()) : NextLf;
     }
 
+    // The length of the line end that next found at `end`: CRLF, a lone CR or LF, or none
+    // at the end of the bytes.
+    std::size_t endSize(std::size_t end) const
+    {
+        if (end >= Bytes.size())
+            return 0;
+        return Bytes[end] == '\r' && end + 1 < Bytes.size() && Bytes[end + 1] == '\n' ? 2 : 1;
+    }
+
 private:
     std::string_view Bytes;
     std::size_t NextLf = 0;
@@ -105,10 +114,7 @@ std::pair<std::string_view, std::string_view> lineFrom(std::string_view text, st
 {
     LineEndFinder finder(text);
     const std::size_t end = finder.next(start);
-    std::size_t eolSize = 0;
-    if (end < text.size())
-        eolSize = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-    return {text.substr(start, end - start), text.substr(end, eolSize)};
+    return {text.substr(start, end - start), text.substr(end, finder.endSize(end))};
 }
 
 // The same for names that match without letter case: the first and last eight bytes and
@@ -164,9 +170,7 @@ bool ProfileImage::scanNextSection() const
     std::size_t pos = Scanned;
     while (pos < Text.size()) {
         std::size_t end = finder.next(pos);
-        std::size_t eolSize = 0;
-        if (end < Text.size())
-            eolSize = (Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n') ? 2 : 1;
+        const std::size_t eolSize = finder.endSize(end);
         std::string_view text = Text.substr(pos, end - pos);
         if (mayBeHeader(text)) {
             Line line = parseLine(text, Text.substr(end, eolSize));
@@ -208,9 +212,7 @@ ProfileImage::Section& ProfileImage::indexed(std::size_t section) const
     std::size_t pos = s.BodyStart;
     while (pos < bodyEnd) {
         const std::size_t end = finder.next(pos);
-        std::size_t eolSize = 0;
-        if (end < Text.size())
-            eolSize = (Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n') ? 2 : 1;
+        const std::size_t eolSize = finder.endSize(end);
         const char* first = Text.data() + pos;
         const char* const last = Text.data() + end;
         while (first < last && isBlank(*first))

@@ -63,12 +63,8 @@ std::optional<std::string_view> hexBody(std::string_view rest)
 
 int32_t profileStrToIntDef(std::string_view text, int32_t Default)
 {
-    std::string buffer;
-    if (text.size() >= 3 && (text.starts_with("0x") || text.starts_with("0X"))) {
-        buffer = "$";
-        buffer.append(text.substr(2));
-        text = buffer;
-    }
+    // A text that starts with "0x" (the product turns it into "$" first) is hexadecimal
+    // through hexBody, which takes "0x" after any blanks and sign as well.
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;

@@ -15,8 +15,9 @@ struct TCounters {
 };
 
 // The product's transfer settings in "VelnorSet.ini". Short-lived: an action
-// creates one, uses it and frees it. Each of Create, Load and Save opens the file's
-// accessor for its own use and frees it at its end, so nothing is held between them.
+// creates one, uses it and frees it. The constructor (which creates a missing file), Load
+// and Save each open the file's accessor for their own use and free it at their end, so
+// nothing is held between them.
 // The three counters belong to the transfer program: they are written only when the
 // file is created, never by Save over a file that exists.
 class ProfileFile;

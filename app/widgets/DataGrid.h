@@ -6,7 +6,7 @@
 
 class GridModel;
 
-// A read-only grid over a dataset: one column per bound field, a row indicator,
+// A read-only grid over a dataset: one column for the one field shown (setColumn), a row indicator,
 // whole-row selection. Clicks, arrows and page keys move the dataset's current row;
 // rows change only through the dataset.
 class DataGrid : public QTableView, public DataLink {
