@@ -61,7 +61,7 @@ private:
     }
     std::string refusedInput(const std::string& address) const;
     std::string certificateRefusal(FtpSession::Options options) const;
-    std::string loginSteps(FtpSession& session, std::string& passed, std::string& notes) const;
+    std::string directorySteps(FtpSession& session, std::string& passed, std::string& notes) const;
 
     const GatewayCheckRequest& Request;
     GatewayLimits Limits;
@@ -118,7 +118,7 @@ std::string GatewayRun::refusedInput(const std::string& address) const
 
 // Changes into both directories and lists each; what failed, or nothing with `passed`
 // extended (and `notes` with what the operator should know of a success).
-std::string GatewayRun::loginSteps(FtpSession& session, std::string& passed, std::string& notes) const
+std::string GatewayRun::directorySteps(FtpSession& session, std::string& passed, std::string& notes) const
 {
     for (Directory directory : {Directory{"alınacak dizin", &Request.AlinacakDizin},
                                 Directory{"gönderilecek dizin", &Request.GonderilecekDizin}}) {
@@ -192,7 +192,7 @@ GatewayResult GatewayRun::run(const std::string& name, const std::string& addres
     }
     std::string passed = "başarılı: bağlantı, karşılama" + std::string(Request.Tls ? ", TLS" : "") +
                          ", giriş (" + Request.User->User + ")";
-    if (std::string failure = loginSteps(session, passed, notes); !failure.empty())
+    if (std::string failure = directorySteps(session, passed, notes); !failure.empty())
         return failed(result, place + failure);
     result.Result = GatewayResult::Passed;
     result.Text = place + passed + notes;
