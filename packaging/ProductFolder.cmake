@@ -2,7 +2,8 @@
 # operator can replace what root and the others run; the operators' group shares the data
 # folder, where the program makes VelnorSet.ini and SQLite its journal beside user.db. The
 # set-group-ID bit gives what they make there the group.
-# Needs VELNOR_INSTALL_DIR, VELNOR_DATA_DIR and VELNOR_GROUP.
+# Needs VELNOR_INSTALL_DIR, VELNOR_DATA_DIR, VELNOR_GROUP (and VELNOR_PRODUCT_FILES, the names
+# installed in the product folder).
 set(folder "$ENV{DESTDIR}${VELNOR_INSTALL_DIR}")
 file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
      WORLD_READ WORLD_EXECUTE)
@@ -11,6 +12,22 @@ file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_RE
 # to the package's own scripts: a table made here would ship inside the package.
 if(NOT "$ENV{DESTDIR}" STREQUAL "")
   return()
+endif()
+
+# The folder no longer the group's, what the earlier layout's group may have put beside the
+# program goes, as the package's script does it (SetAside.sh).
+if(NOT DEFINED VELNOR_PRODUCT_FILES)
+  set(VELNOR_PRODUCT_FILES "VelnorSet user.sql")
+endif()
+execute_process(COMMAND env "folder=${folder}" "installed=${VELNOR_PRODUCT_FILES}"
+                        sh -c ". \"$0\" && chown -h \"$(id -u):$(id -g)\" \"$folder\" && set_aside_strangers"
+                        "${CMAKE_CURRENT_LIST_DIR}/SetAside.sh"
+                RESULT_VARIABLE failed OUTPUT_VARIABLE moved ERROR_VARIABLE why)
+if(moved)
+  message(STATUS "${moved}")
+endif()
+if(NOT failed EQUAL 0)
+  message(WARNING "Not everything in ${folder} that the install did not put there could be moved out: ${why}")
 endif()
 
 set(data "${VELNOR_DATA_DIR}")

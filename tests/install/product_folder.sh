@@ -65,6 +65,25 @@ for target in "$ROOT/nowhere/new-file" "$ROOT/precious"; do
     fail "no word on the planted link: $(cat "$ROOT/planted.log")"
 done
 
+# What a member of the group put in the program's folder of the earlier layout is moved out as it
+# is, each entry named: a qt.conf, a plugin folder, a link and a FIFO, none followed or opened.
+mkdir -p "$ROOT/strangers/opt/plugins/platforms"
+echo "[Paths]" >"$ROOT/strangers/opt/qt.conf"
+echo "plugin" >"$ROOT/strangers/opt/plugins/platforms/libx.so"
+ln -s "$ROOT/precious" "$ROOT/strangers/opt/notes"
+mkfifo "$ROOT/strangers/opt/pipe"
+run_step "$ROOT/strangers" "$GROUP"
+[ "$(ls -A "$ROOT/strangers/opt")" = user.sql ] || fail "left in the program's folder: $(ls -A "$ROOT/strangers/opt")"
+for name in qt.conf plugins notes pipe; do
+  [ "$(grep -c "$ROOT/strangers/opt/$name was not installed there and was moved to $ROOT/strangers/opt-moved/" \
+       "$ROOT/strangers.log")" = 1 ] || fail "$name not named once: $(cat "$ROOT/strangers.log")"
+done
+aside=$(ls -d "$ROOT/strangers/opt-moved"/*)
+expect_mode "$ROOT/strangers/opt-moved" 700
+[ -L "$aside/notes" ] && [ -p "$aside/pipe" ] && [ -f "$aside/plugins/platforms/libx.so" ] && [ -f "$aside/qt.conf" ] ||
+  fail "not kept as they were: $(ls -lR "$aside")"
+[ "$(cat "$ROOT/precious")" = "root only" ] || fail "the link's target was written"
+
 # No such group: the data folder still shared with no one else, and the operator told what to do.
 run_step "$ROOT/nogroup" "velnor-missing-$$"
 expect_mode "$ROOT/nogroup/data" 2770
