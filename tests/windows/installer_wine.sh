@@ -51,8 +51,8 @@ shortcut=$(python3 "$(dirname "$0")/windows_files.py" shortcut "$lnk")
 [ "$shortcut" = 'target=C:\Program Files\Velnor\VelnorSet.exe
 folder=C:\Velnor
 icon=C:\Program Files\Velnor\VelnorSet.exe,0' ] || fail "the shortcut: $shortcut"
-python3 "$(dirname "$0")/windows_files.py" resources "$PROGRAM_DIR/VelnorSet.exe" | grep -q '^icon 1 ' ||
-  fail "the shortcut's icon 0 does not exist in VelnorSet.exe"
+read_back=$(python3 "$(dirname "$0")/windows_files.py" resources "$PROGRAM_DIR/VelnorSet.exe")
+grep -q '^icon 1 ' <<<"$read_back" || fail "the shortcut's icon 0 does not exist in VelnorSet.exe"
 
 # As the shortcut starts it: in the data folder.
 (cd "$DATA_DIR" && exec "$WINE_RUN" 'C:\Program Files\Velnor\VelnorSet.exe') >"$ROOT/out.log" 2>&1 &

@@ -33,8 +33,9 @@ verify() {
 cp "$PROGRAM" "$ROOT/VelnorSet.exe"
 "${sign[@]}" "$ROOT/VelnorSet.exe"
 verify "$ROOT/VelnorSet.exe" VelnorSet.exe
-python3 "$(dirname "$0")/windows_files.py" resources "$ROOT/VelnorSet.exe" | grep -q '^version ProductName=VelnorSet$' ||
-  fail "the signed program's version information is not read back"
+read_back=$(python3 "$(dirname "$0")/windows_files.py" resources "$ROOT/VelnorSet.exe") ||
+  fail "the signed program's resources cannot be read"
+grep -qx 'version ProductName=VelnorSet' <<<"$read_back" || fail "the signed program's version information is not read back"
 
 "$MAKENSIS" -V1 -INPUTCHARSET UTF8 -DVELNOR_EXE="$ROOT/VelnorSet.exe" -DVELNOR_USER_DB="$EMPTY_TABLE" \
   -DVELNOR_VERSION=1.0 -DVELNOR_OUTFILE="$ROOT/setup.exe" -DVELNOR_ICON="$ICON" "-DVELNOR_SIGN=${sign[*]}" \
