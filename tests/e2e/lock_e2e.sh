@@ -7,7 +7,7 @@ set -euo pipefail
 PROGRAM=$1; USER_SQL=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
-rows() { sqlite3 "$WORK_DIR/user.db" "SELECT EDIKODU FROM user ORDER BY EDIKODU"; }
+rows() { sqlite3 -cmd ".timeout 5000" "$WORK_DIR/user.db" "SELECT EDIKODU FROM user ORDER BY EDIKODU"; }
 no_rows() { [ -z "$(rows)" ]; }
 
 before_start() {

@@ -6,7 +6,7 @@ set -euo pipefail
 PROGRAM=$1; USER_SQL=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
-rows() { sqlite3 -separator '|' "$WORK_DIR/user.db" "SELECT EDIKODU, EDISIFRESI, MESAJSIFRESI FROM user ORDER BY EDIKODU"; }
+rows() { sqlite3 -cmd ".timeout 5000" -separator '|' "$WORK_DIR/user.db" "SELECT EDIKODU, EDISIFRESI, MESAJSIFRESI FROM user ORDER BY EDIKODU"; }
 rows_are() { [ "$(rows)" = "$1" ]; }
 
 start_display
