@@ -41,7 +41,8 @@ void ProfileFile::loadImage()
                            " locked, so it was read without waiting for it; if that program was changing it "
                            "just then, check the values before saving");
     // Why the file cannot be read says more, when it cannot.
-    if (!cannotLock.empty() && file.Result == FileRead::Read)
+    ReadWithoutLock = !cannotLock.empty() && file.Result == FileRead::Read;
+    if (ReadWithoutLock)
         Problems.push_back("The settings file " + FileName + " cannot be locked here (" + cannotLock +
                            "), so it was read without the lock; saving is refused while it cannot be locked");
     ProfileText text;

@@ -30,6 +30,9 @@ public:
     // True when another program held the lock longer than the wait allowed, and the file
     // was read without it: an update in place may have been read half done.
     bool readWhileLocked() const { return ReadWhileLocked; }
+    // True when the file cannot be locked here at all (no lock support, no permission, an I/O
+    // error) and was read without the lock.
+    bool readWithoutLock() const { return ReadWithoutLock; }
 
     // Refuses a value with a line break before anything is written.
     void write(std::string_view section, std::string_view key, std::string_view value);
@@ -66,6 +69,7 @@ private:
     std::string FileName;
     LockWait Wait;
     bool ReadWhileLocked = false;
+    bool ReadWithoutLock = false;
     std::unique_ptr<ProfileImage> Image; // read at the first lookup
     ProfileEncoding Encoding = ProfileEncoding::Windows1254;
     std::vector<Entry> Pending;

@@ -103,6 +103,7 @@ void TVelnorSettings::Load()
     }
     LoadProblems = iniFile.problems();
     ReadWhileLocked = iniFile.readWhileLocked();
+    ReadWithoutLock = iniFile.readWithoutLock();
     CountersKnown = true;
 }
 

@@ -67,11 +67,16 @@ public:
     int32_t IncomingFileCounter = 0;
 
     // After Load: one sentence for the operator per problem, such as a file that cannot be read;
-    // when ReadWhileLocked, the first says so.
+    // when ReadWhileLocked or ReadWithoutLock, the first says so.
     std::vector<std::string> LoadProblems;
     // After Load: true when another program kept the file locked longer than Waiting allows,
     // and it was read without the lock (LoadProblems says so too).
     bool ReadWhileLocked = false;
+    // After Load: true when the file cannot be locked here at all and was read without the lock
+    // (LoadProblems says so too). The values are read; only saving is refused.
+    bool ReadWithoutLock = false;
+    // How many of LoadProblems are about the lock only, not about the values read.
+    std::size_t lockNotes() const { return ReadWhileLocked || ReadWithoutLock ? 1 : 0; }
     // After Load: the text entries the file holds longer than MaxValueLength, which were cut.
     struct ShortenedValue {
         std::string TVelnorSettings::*Field;

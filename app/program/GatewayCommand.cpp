@@ -33,8 +33,10 @@ std::optional<GatewayCheckRequest> settingsRequest(const std::string& path, std:
     if (settings.ReadWhileLocked)
         err << "VelnorSet: uyarı: ayar dosyasını başka bir program kilitli tutuyordu, beklemeden okundu: " << path
             << std::endl;
+    if (settings.ReadWithoutLock)
+        err << "VelnorSet: uyarı: ayar dosyası burada kilitlenemiyor, kilitsiz okundu: " << path << std::endl;
     // The sentences after the lock's are the settings layer's own (English) reasons.
-    auto unread = settings.LoadProblems.begin() + (settings.ReadWhileLocked ? 1 : 0);
+    auto unread = settings.LoadProblems.begin() + static_cast<std::ptrdiff_t>(settings.lockNotes());
     if (unread == settings.LoadProblems.end())
         return gatewayRequest(settings);
     err << "VelnorSet: ayar dosyası okunamadı, gateway'ler denenmedi: " << path << std::endl;

@@ -26,9 +26,10 @@ int checkSettingsCommand(const std::string& settingsPath, std::ostream& out, std
     }
     TVelnorSettings settings(settingsPath, TVelnorSettings::ReadOnly{});
     settings.Load();
+    // A note about the lock alone does not make the values unread: they are checked all the same.
     for (const std::string& problem : settings.LoadProblems)
         err << "VelnorSet: " << problem << std::endl;
-    if (!settings.LoadProblems.empty())
+    if (settings.LoadProblems.size() > settings.lockNotes())
         return Hinted;
     int lines = 0;
     for (const TVelnorSettings::ShortenedValue& value : settings.Shortened) {

@@ -76,7 +76,10 @@ TEST_P(LockRefusal, ALoadReadsTheFileAndSaysItCouldNotLockIt)
         for (const std::string& problem : settings.LoadProblems)
             std::fprintf(stderr, "problem: %s\n", problem.c_str());
         // Not "another program holds it": the window would try again and again.
-        return !settings.ReadWhileLocked && settings.LoadProblems == expected &&
+        // The values were read: the command line goes on with them (it stopped as for an
+        // unreadable file).
+        return !settings.ReadWhileLocked && settings.ReadWithoutLock && settings.lockNotes() == 1 &&
+               settings.LoadProblems == expected &&
                settings.FTPSunucuIp == "192.168.10.11";
     });
     EXPECT_EQ(code, 0);
