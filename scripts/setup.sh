@@ -19,7 +19,7 @@ run_packages=(cmake g++ ninja-build pkg-config qt6-base-dev libcurl4-openssl-dev
 # is scripts/setup-windows.sh's).
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev pxlib-dev fonts-liberation2
                time desktop-file-utils appstream dpkg-dev file lintian g++-mingw-w64-x86-64-posix wine64 nsis
-               osslsigncode openssl clang-14 libclang-rt-14-dev python3-pyftpdlib python3-openssl locales)
+               osslsigncode openssl util-linux clang-14 libclang-rt-14-dev python3-pyftpdlib python3-openssl locales)
 packages=("${run_packages[@]}")
 [ "$mode" = all ] && packages+=("${test_packages[@]}")
 

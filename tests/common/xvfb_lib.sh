@@ -10,3 +10,16 @@ start_display() {
   for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && return; sleep 0.1; done
   fail "Xvfb did not answer"
 }
+
+# Waits until the command given succeeds, polling; after WAIT_SECONDS (a minute unless the script
+# sets it), fails with $1. Every step of these scripts waits for what a key must cause (a window
+# shown or gone, a file, a table or the screen changed), never for a length of time: the limit only
+# ends a run that went wrong.
+wait_until() {
+  local what=$1; shift
+  local deadline=$((SECONDS + ${WAIT_SECONDS:-60}))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+    sleep 0.05
+  done
+}

@@ -42,18 +42,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits until the command given succeeds, polling; after a minute, fails with $1. Every step of
-# these scripts waits for what a key must cause (a window shown or gone, a file or a table
-# changed), never for a length of time: the limit only ends a run that went wrong.
-wait_until() {
-  local what=$1; shift
-  local deadline=$((SECONDS + 60))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
-    sleep 0.05
-  done
-}
-
 # The newest visible window of the program with this title, in WINDOW.
 find_window() {
   WINDOW=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$(printf '%s' "$1" | sed 's/[][()./*]/\\&/g')\$" 2>/dev/null | tail -n1) || true

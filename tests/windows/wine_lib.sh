@@ -9,6 +9,8 @@ fail() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../common/xvfb_lib.sh"
+# Wine's first start of a Qt program is slow.
+WAIT_SECONDS=120
 
 start_wine_display() {
   start_display
@@ -17,18 +19,6 @@ start_wine_display() {
   # a server that a test without a display started would give this display's windows nowhere to
   # go. These tests run alone (RUN_SERIAL), so the server is ended before and after them.
   "$WINE_RUN" --stop
-}
-
-# Waits until the command given succeeds, polling; after two minutes (Wine's first start of a Qt
-# program is slow), fails with $1. Each step waits for what a key must cause, never for a length of
-# time: the limit only ends a run that went wrong.
-wait_until() {
-  local what=$1; shift
-  local deadline=$((SECONDS + 120))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
-    sleep 0.05
-  done
 }
 
 # A visible window with this title, in WINDOW. Compared as text: Wine's titles do not always
@@ -46,7 +36,7 @@ find_window() {
 # to do that. The X server hands Wine its events in order, so keys sent once the focus is there
 # reach the window after it has taken it. Sets WINDOW.
 wait_window() {
-  local deadline=$((SECONDS + 120))
+  local deadline=$((SECONDS + WAIT_SECONDS))
   until find_window "$1" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
   if [ -z "$WINDOW" ]; then
     xdotool search --all --onlyvisible --name . getwindowname %@ 2>/dev/null | sed 's/^/window shown: /' >&2 || true
