@@ -24,7 +24,7 @@ std::string tableNameIn(const std::string& sql)
     std::smatch m;
     static const std::regex create(R"re(CREATE\s+TABLE\s+"?([A-Za-z_][A-Za-z0-9_]*)"?)re", std::regex::icase);
     if (!std::regex_search(sql, m, create))
-        throw ConversionError("user.sql: CREATE TABLE not found");
+        throw ConversionError("user.sql: CREATE TABLE bulunamadı");
     return m[1];
 }
 

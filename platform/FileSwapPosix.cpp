@@ -53,25 +53,6 @@ bool nameLeadsTo(int folder, const std::string& name, int fd)
 
 std::string procName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-std::string kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "bir klasör";
-    if (S_ISFIFO(mode))
-        return "bir adlandırılmış kanal (FIFO)";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "bir aygıt";
-    if (S_ISSOCK(mode))
-        return "bir soket";
-    return "sıradan bir dosya değil";
-}
-
-[[noreturn]] void refuseKind(const std::string& path, mode_t mode)
-{
-    if (S_ISLNK(mode))
-        throw FileError(path + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
-    throw FileError(path + " " + kindOf(mode) + "; dönüştürülemez.");
-}
 
 // Nothing was done yet: the table is as it was.
 [[noreturn]] void refuseSwapped(const std::string& path) { throw FileError(FolderChanged(path).leftAsItWas()); }
@@ -111,11 +92,11 @@ int openAndLock(int folder, const std::string& name, const std::string& path)
     // A look first: opening a device may act on it.
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
-            throw FileError(path + " bulunamadı.");
+            throw FileError(tableNotFound(path));
         fail(path, errno);
     }
     if (!S_ISREG(st.st_mode))
-        refuseKind(path, st.st_mode);
+        throw FileError(cannotConvert(path, posix::fileKindOf(st.st_mode)));
     int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP || errno == ENOENT)
@@ -129,8 +110,7 @@ int openAndLock(int folder, const std::string& name, const std::string& path)
     // Locks do not work everywhere (some network file systems); only a holder refuses.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        throw FileError(path + " şu anda başka bir dönüştürme tarafından kullanılıyor; o bittikten "
-                                   "sonra yeniden deneyin.");
+        throw FileError(convertedByAnother(path));
     }
     if (!nameLeadsTo(folder, name, fd)) {
         ::close(fd);

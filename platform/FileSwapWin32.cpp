@@ -1,6 +1,7 @@
 #include "platform/FileSwap.h"
 
 #include "platform/FileError.h"
+#include "platform/FileRefusals.h"
 #include "platform/Win32Text.h"
 #include "platform/WorkingFileNames.h"
 
@@ -178,13 +179,13 @@ Original::Original(const std::string& path) : Path(path), Name(nameIn(path))
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            throw FileError(path + " bulunamadı.");
+            throw FileError(tableNotFound(path));
         fail(path, error);
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        throw FileError(path + " bir sembolik bağ; bağın gösterdiği dosyayı dönüştürün.");
+        throw FileError(cannotConvert(path, FileKind::Link));
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw FileError(path + " bir klasör; dönüştürülemez.");
+        throw FileError(cannotConvert(path, FileKind::Folder));
     // Others may read it and give it a second name, but not change it while it is read.
     HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -192,12 +193,11 @@ Original::Original(const std::string& path) : Path(path), Name(nameIn(path))
         fail(path + " açılamadı");
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        throw FileError(path + " sıradan bir dosya değil; dönüştürülemez.");
+        throw FileError(cannotConvert(path, FileKind::Device));
     }
     if (!markBusy(file)) {
         CloseHandle(file);
-        throw FileError(path + " şu anda başka bir dönüştürme tarafından kullanılıyor; o bittikten "
-                               "sonra yeniden deneyin.");
+        throw FileError(convertedByAnother(path));
     }
     Handle = reinterpret_cast<std::intptr_t>(file);
     Opened = stampOf(file);

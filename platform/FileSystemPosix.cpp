@@ -86,19 +86,7 @@ int writeAll(int fd, std::span<const std::string_view> pieces)
 
 std::string errorText(int error) { return std::generic_category().message(error); }
 
-// What a name stands for when it is not a regular file, in the style of the system's texts.
-std::string notARegularFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return errorText(EISDIR);
-    if (S_ISFIFO(mode))
-        return "Is a named pipe (FIFO), not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "Is a device, not a regular file";
-    if (S_ISSOCK(mode))
-        return "Is a socket, not a regular file";
-    return "Is not a regular file";
-}
+std::string notARegularFile(mode_t mode) { return notARegularFile(posix::fileKindOf(mode)); }
 
 FileRead failedCall(int error)
 {
@@ -269,7 +257,7 @@ void checkReplaceable(const std::string& target, const struct stat& st)
         throw FileError(notARegularFile(st.st_mode));
     // No write bit binds even root, as the read-only attribute binds an administrator.
     if ((st.st_mode & 0222) == 0)
-        throw FileError("The file is read-only");
+        throw FileError(readOnlyFile());
     if (::access(target.c_str(), W_OK) != 0)
         throw FileError(errorText(errno));
 }
@@ -370,7 +358,7 @@ ReplacementFile::ReplacementFile(const std::string& path, std::span<const std::s
     struct stat made {};
     Impl->Temp = lockedTempFile(dir, posix::fileNameOf(target), error, made);
     if (!Impl->Temp)
-        throw FileError("Cannot create a file in the folder " + dir + ": " + errorText(error));
+        throw FileError(cannotCreateFileIn(dir, errorText(error)));
     error = fillTemp(*Impl->Temp, made, pieces, exists ? &st : nullptr);
     if (error)
         throw FileError(errorText(error));

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FileError.h"
+#include "platform/FileRefusals.h"
 #include "platform/SameBytes.h"
 #include "platform/Win32Text.h"
 #include "platform/WorkingFileNames.h"
@@ -41,10 +42,6 @@ public:
 private:
     HANDLE H;
 };
-
-// What a name stands for when it is not a regular file, in the words the POSIX build uses.
-const char* const IsADirectory = "Is a directory";
-const char* const IsADevice = "Is a device, not a regular file";
 
 // Every share mode: the transfer program may read, rewrite or replace the file while we read it.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -208,12 +205,12 @@ DWORD fillTemp(TempFile& temp, std::span<const std::string_view> pieces)
 void checkReplaceable(const std::wstring& target, DWORD attributes)
 {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw FileError(IsADirectory);
+        throw FileError(notARegularFile(FileKind::Folder));
     if (attributes & FILE_ATTRIBUTE_DEVICE)
-        throw FileError(IsADevice);
+        throw FileError(notARegularFile(FileKind::Device));
     // The read-only attribute binds even an administrator, as a missing write bit binds root.
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        throw FileError("The file is read-only");
+        throw FileError(readOnlyFile());
     if (DWORD error = replaceableError(target))
         throw FileError(errorText(error));
 }
@@ -272,8 +269,8 @@ std::string notAFileReason(const std::string& path)
     std::optional<std::wstring> wide = widen(path);
     DWORD attributes = wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
     // Pipes and devices live outside the folders here: only a folder stands in a file's place.
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? IsADirectory
-                                                                                            : "";
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return folder ? notARegularFile(FileKind::Folder) : std::string();
 }
 
 FileRead readWholeFile(const std::string& path)
@@ -305,7 +302,7 @@ OpenedFile openForReading(const std::string& path)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return notOpened(failedCall(::GetLastError()));
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return notOpened(FileRead::failure(FileRead::Refused, IsADirectory));
+        return notOpened(FileRead::failure(FileRead::Refused, notARegularFile(FileKind::Folder)));
     OpenedFile opened{Handle(::CreateFileW(wide->c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                                            FILE_ATTRIBUTE_NORMAL, nullptr)),
                       std::nullopt, FileRead{}};
@@ -315,7 +312,7 @@ OpenedFile openForReading(const std::string& path)
     }
     if (::GetFileType(opened.File.get()) != FILE_TYPE_DISK) {
         opened.File.close();
-        opened.Failure = FileRead::failure(FileRead::Refused, IsADevice);
+        opened.Failure = FileRead::failure(FileRead::Refused, notARegularFile(FileKind::Device));
         return opened;
     }
     LARGE_INTEGER size{};
@@ -396,8 +393,7 @@ ReplacementFile::ReplacementFile(const std::string& path, std::span<const std::s
     Impl->Temp = std::make_unique<TempFile>(dir, target.substr(base));
     TempFile& temp = *Impl->Temp;
     if (!temp.valid())
-        throw FileError("Cannot create a file in the folder " + narrow(dir.empty() ? L"." : dir) + ": " +
-                        errorText(temp.error()));
+        throw FileError(cannotCreateFileIn(narrow(dir.empty() ? L"." : dir), errorText(temp.error())));
     if (DWORD error = fillTemp(temp, pieces))
         throw FileError(errorText(error));
 }

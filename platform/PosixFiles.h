@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/FileRefusals.h"
 #include "platform/WorkingFileNames.h"
 
 #include <string>
+
+#include <sys/types.h>
 
 // What the POSIX files of this layer share. Only platform/ includes this header.
 namespace posix {
@@ -11,6 +14,9 @@ namespace posix {
 std::string directoryOf(const std::string& path);
 // The last part of `path`, the name within its folder.
 std::string fileNameOf(const std::string& path);
+
+// What stands at a name, in the refusals' terms, by its mode as stat or lstat gives it.
+FileKind fileKindOf(mode_t mode);
 
 // 0 or the error that kept the file or folder at the path from reaching the disk.
 int syncFile(const std::string& path);

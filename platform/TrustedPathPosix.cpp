@@ -32,7 +32,7 @@ std::string ownerName(uid_t uid)
     passwd entry{};
     passwd* found = nullptr;
     char buffer[1024];
-    std::string number = "user " + std::to_string(uid);
+    std::string number = "kullanıcı " + std::to_string(uid);
     if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found)
         return number;
     return std::string(found->pw_name) + " (" + number + ")";
@@ -50,10 +50,10 @@ std::string refusalFor(const std::string& link, const struct stat& linkStat, int
     bool othersMayWrite = (dirStat.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (!othersMayWrite || linkStat.st_uid == ::geteuid() || linkStat.st_uid == dirStat.st_uid)
         return {};
-    return (hop == 0 ? std::string("Is a symbolic link") : "Leads through the symbolic link " + link + ",") +
-           " owned by " + ownerName(linkStat.st_uid) + " in a folder others can write to (" +
-           shownFolder(dir) +
-           "); such a link is followed only when it belongs to this user or to the folder's owner";
+    return (hop == 0 ? std::string("bir sembolik bağ") : link + " sembolik bağından geçiyor") + "; bağın sahibi " +
+           ownerName(linkStat.st_uid) + " ve bulunduğu klasöre (" + shownFolder(dir) +
+           ") başkaları da yazabiliyor; böyle bir bağ yalnız bu kullanıcının ya da klasörün sahibinin olduğunda "
+           "izlenir";
 }
 
 // The link's target as a path from where we stand, or empty with error set.

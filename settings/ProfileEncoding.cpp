@@ -23,8 +23,8 @@ char32_t unitAt(std::string_view bytes, std::size_t i)
 std::string utf16LEToText(std::string_view bytes)
 {
     if (bytes.size() % 2 != 0)
-        throw SettingsError("It is marked as UTF-16 text, but its length is odd (" +
-                            std::to_string(bytes.size() + 2) + " bytes), so it may have been cut short");
+        throw SettingsError("dosya UTF-16 metin olarak işaretli ama uzunluğu tek sayı (" +
+                            std::to_string(bytes.size() + 2) + " bayt); kesilmiş olabilir");
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
@@ -129,7 +129,7 @@ AnsiValue valueToAnsi(ProfileEncoding encoding, std::string_view text)
         unsigned char byte = '?';
         if (!decoded) {
             if (!value.Problem)
-                value.Problem = "holds bytes that are not UTF-8 text; each reads as a question mark";
+                value.Problem = "UTF-8 olmayan baytlar içeriyor; her biri soru işareti olarak okunur";
             text.remove_prefix(1);
         }
         else {
@@ -140,9 +140,8 @@ AnsiValue valueToAnsi(ProfileEncoding encoding, std::string_view text)
             catch (const CodePage1254::UnmappableCharacter&) {
                 if (!value.Problem)
                     value.Problem =
-                        "holds the character " + describe(decoded->Character) +
-                        ", which the Turkish code page (Windows-1254) lacks; such a character reads "
-                        "as a question mark";
+                        "Türkçe kod sayfasında (Windows-1254) olmayan " + describe(decoded->Character) +
+                        " karakterini içeriyor; bu karakter soru işareti olarak okunur";
             }
             text.remove_prefix(decoded->Length);
         }

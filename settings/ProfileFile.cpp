@@ -17,7 +17,7 @@ std::optional<std::string> ProfileFile::read(std::string_view section, std::stri
         return std::nullopt;
     AnsiValue value = valueToAnsi(Encoding, *text);
     if (value.Problem)
-        Problems.push_back("The value of " + std::string(key) + " " + *value.Problem);
+        Problems.push_back(std::string(key) + " değeri " + *value.Problem);
     return std::move(value.Value);
 }
 
@@ -37,14 +37,13 @@ void ProfileFile::loadImage()
         file = readWholeFile(FileName);
     }
     if (ReadWhileLocked)
-        Problems.push_back("Another program kept the settings file " + FileName +
-                           " locked, so it was read without waiting for it; if that program was changing it "
-                           "just then, check the values before saving");
+        Problems.push_back("Ayar dosyası " + FileName + " başka bir programda kilitliydi; beklenmeden okundu. O "
+                           "program dosyayı tam o sırada değiştiriyorduysa kaydetmeden önce değerleri denetleyin");
     // Why the file cannot be read says more, when it cannot.
     ReadWithoutLock = !cannotLock.empty() && file.Result == FileRead::Read;
     if (ReadWithoutLock)
-        Problems.push_back("The settings file " + FileName + " cannot be locked here (" + cannotLock +
-                           "), so it was read without the lock; saving is refused while it cannot be locked");
+        Problems.push_back("Ayar dosyası " + FileName + " burada kilitlenemiyor (" + cannotLock +
+                           "); kilitsiz okundu. Kilitlenemediği sürece kaydetmeye izin verilmez");
     ProfileText text;
     if (file.Result == FileRead::Read) {
         try {
@@ -56,12 +55,12 @@ void ProfileFile::loadImage()
         }
     }
     if (file.Result == FileRead::Unreadable)
-        Problems.push_back("The settings file " + FileName + " cannot be read: " + file.Reason +
-                           ". Its entries read as their start values, and saving is refused until it can be "
-                           "read");
+        Problems.push_back("Ayar dosyası " + FileName + " okunamıyor: " + file.Reason +
+                           ". Değerler başlangıç değerleriyle okundu; dosya okunabilene dek kaydetmeye izin "
+                           "verilmez");
     else if (file.Result == FileRead::Refused)
-        Problems.push_back("The settings file " + FileName + " is not used: " + file.Reason +
-                           ". Its entries read as their start values, and saving is refused");
+        Problems.push_back("Ayar dosyası " + FileName + " kullanılmıyor: " + file.Reason +
+                           ". Değerler başlangıç değerleriyle okundu; kaydetmeye izin verilmez");
     Encoding = text.Encoding;
     Image = std::make_unique<ProfileImage>(std::move(text.Text));
 }
@@ -87,8 +86,8 @@ std::optional<std::string> ProfileFile::readForRewrite() const
         throw unableToWrite(FileName, file.Reason);
     // A file we cannot read cannot be rewritten without losing what it holds.
     if (file.Result == FileRead::Unreadable)
-        throw unableToWrite(FileName, "It cannot be read (" + file.Reason +
-                                          "), and replacing it would lose what it holds");
+        throw unableToWrite(FileName, "dosya okunamıyor (" + file.Reason +
+                                          "); yerine yenisini yazmak içindekileri yok eder");
     if (file.Result == FileRead::Missing)
         return std::nullopt;
     return std::move(file.Bytes);
@@ -100,7 +99,7 @@ void ProfileFile::lock(std::optional<FileLock>& lock) const
     if (lock->state() == FileLock::TimedOut)
         throw lockedByAnotherProgram(FileName);
     if (lock->state() == FileLock::CannotLock)
-        throw unableToWrite(FileName, "It cannot be locked here (" + lock->reason() + "); nothing was saved");
+        throw unableToWrite(FileName, "dosya burada kilitlenemiyor (" + lock->reason() + "); " + NothingSaved);
 }
 
 // False when there is nothing to write.
@@ -177,7 +176,7 @@ void ProfileFile::flush()
     for (int attempt = 0; attempt < MaxFlushAttempts && !done; ++attempt)
         done = flushOnce(attempt == 0);
     if (!done)
-        throw unableToWrite(FileName, "Another program kept changing it; nothing was saved");
+        throw unableToWrite(FileName, "başka bir program dosyayı durmadan değiştirdi; " + NothingSaved);
     Pending.clear();
     NewFileEntries.clear();
     Image.reset(); // a later read sees what is on disk now

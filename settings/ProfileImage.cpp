@@ -66,8 +66,7 @@ private:
 void checkProfileValue(std::string_view key, std::string_view value)
 {
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-        throw SettingsError("The value of " + std::string(key) +
-                            " cannot hold a line break or a NUL character");
+        throw SettingsError(std::string(key) + " değeri satır sonu ya da NUL karakteri içeremez");
 }
 
 std::string quoteProfileValue(std::string_view value)

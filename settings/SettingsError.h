@@ -9,6 +9,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What every refused save ends with: the file is as it was.
+inline const std::string NothingSaved = "hiçbir şey kaydedilmedi";
+
 // reason says why, in the operator's words: the system's error text or our own.
 inline SettingsError unableToWrite(const std::string& path, const std::string& reason)
 {
@@ -24,5 +27,5 @@ public:
 
 inline SettingsLocked lockedByAnotherProgram(const std::string& path)
 {
-    return SettingsLocked(unableToWrite(path, "Another program keeps it locked; nothing was saved").what());
+    return SettingsLocked(unableToWrite(path, "başka bir program dosyayı kilitli tutuyor; " + NothingSaved).what());
 }

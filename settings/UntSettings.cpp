@@ -117,8 +117,8 @@ void TVelnorSettings::Save()
             continue; // the counters are the transfer program's
         const std::string& value = this->*(*field);
         if (value.size() > MaxValueLength)
-            throw SettingsError("The value of " + std::string(key.Name) + " is longer than " +
-                                std::to_string(MaxValueLength) + " characters");
+            throw SettingsError(std::string(key.Name) + " değeri " + std::to_string(MaxValueLength) +
+                                " karakterden uzun");
         iniFile.write(key.Section, key.Name, value);
     }
     iniFile.flush();

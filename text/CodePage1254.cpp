@@ -19,8 +19,8 @@ bool isUnassignedControl(char32_t character)
 } // namespace
 
 UnmappableCharacter::UnmappableCharacter(char32_t character, std::size_t position)
-    : std::runtime_error("The character " + UnicodeText::codePointName(character) +
-                         " cannot be stored in the Turkish code page (Windows-1254)"),
+    : std::runtime_error(UnicodeText::codePointName(character) +
+                         " karakteri Türkçe kod sayfasında (Windows-1254) yok"),
       Character(character), Position(position)
 {
 }

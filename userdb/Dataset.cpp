@@ -20,7 +20,7 @@ void Dataset::fail(const std::string& text) const { throw DatabaseError(Componen
 
 void Dataset::failGone(const std::string& key) const
 {
-    fail("Row '" + key + "' is no longer in the table; another program deleted it");
+    fail("'" + key + "' satırı artık tabloda yok; başka bir program sildi");
 }
 
 void Dataset::checkActive() const

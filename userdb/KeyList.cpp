@@ -61,7 +61,7 @@ void KeyList::erase(std::size_t index)
 KeyList::Slot KeyList::store(std::string_view key)
 {
     if (Bytes.size() + key.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("the keys of the table do not fit in memory");
+        throw std::length_error("tablonun anahtarları belleğe sığmıyor");
     Slot slot{static_cast<std::uint32_t>(Bytes.size()), static_cast<std::uint32_t>(key.size())};
     Bytes.append(key);
     return slot;

@@ -24,10 +24,9 @@ std::string blobLiteral(const sqlite::Statement& select, int column)
 std::string openableTableFile(const std::string& file)
 {
     TrustedPath trusted = followTrustedLinks(file);
-    if (!trusted.Refusal.empty())
-        throw DatabaseError("The user table " + file + " is not opened: " + trusted.Refusal);
-    if (std::string reason = notAFileReason(trusted.Path); !reason.empty())
-        throw DatabaseError(file + ": " + reason);
+    std::string refusal = trusted.Refusal.empty() ? notAFileReason(trusted.Path) : trusted.Refusal;
+    if (!refusal.empty())
+        throw DatabaseError("Kullanıcı tablosu " + file + " açılmadı: " + refusal);
     return trusted.Path;
 }
 
@@ -117,16 +116,16 @@ void TableStore::checkKeysAreText() const
 // a NUL. Refusing the table keeps the list from ever disagreeing with it.
 void TableStore::refuseKey(const sqlite::Statement& select) const
 {
-    std::string prefix = ComponentName + ": The row of table '" + Columns.TableName + "' ";
+    std::string prefix = ComponentName + ": '" + Columns.TableName + "' tablosunun ";
     const std::string& name = Columns.keyField().Name;
-    std::string advice = "; correct that row with another program";
+    std::string advice = "; o satırı başka bir programla düzeltin";
     if (select.columnType(0) == sqlite::ValueType::Blob)
-        throw DatabaseError(prefix + "whose " + name + " is " + blobLiteral(select, 0) +
-                            " stores it as binary data, not as text" + advice);
+        throw DatabaseError(prefix + name + " değeri " + blobLiteral(select, 0) +
+                            " olan satırı bu değeri metin olarak değil ikili veri olarak saklıyor" + advice);
     // A NULL key can only be in a table with row ids: those name the row.
     sqlite::Statement rowid(Db, "SELECT rowid FROM " + quotedTable() + " WHERE " + keyColumn() + " IS NULL");
     rowid.step();
-    throw DatabaseError(prefix + "with rowid " + rowid.columnText(0) + " has no " + name + " (NULL)" +
+    throw DatabaseError(prefix + "rowid'i " + rowid.columnText(0) + " olan satırında " + name + " yok (NULL)" +
                         advice);
 }
 

@@ -139,8 +139,8 @@ QString shortenedText(const TVelnorSettings::ShortenedValue& value, MainPages& p
         if (b.Text != value.Field)
             continue;
         pages.build(b.page());
-        return QStringLiteral("The value of %1 is %2 characters long in the settings file; the box holds its "
-                              "first %3, and saving will store that shortened value in its place.")
+        return QStringLiteral("%1 değeri ayar dosyasında %2 karakter; kutuda ilk %3 karakteri var ve kaydedince "
+                              "dosyaya bu kısaltılmış değer yazılır.")
             .arg(boxName(b.label(pages)))
             .arg(value.LengthInFile)
             .arg(TVelnorSettings::MaxValueLength);

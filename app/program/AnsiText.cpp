@@ -16,15 +16,14 @@ QString fromAnsi(const std::string& bytes)
 std::string toAnsi(const QString& text, const QString& boxName)
 {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
-        throw std::runtime_error(QStringLiteral("The box \"%1\" holds a line break, which the settings file "
-                                                "cannot store")
+        throw std::runtime_error(QStringLiteral("\"%1\" kutusunda satır sonu var; ayar dosyası bunu saklayamaz")
                                      .arg(boxName)
                                      .toStdString());
     // Invisible in the box: it can only have come from the file, so say where it stands.
     if (qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
         throw std::runtime_error(
-            QStringLiteral("The box \"%1\" holds a NUL character (U+0000) at position %2, "
-                           "which the settings file cannot store; retype the box's text")
+            QStringLiteral("\"%1\" kutusunun %2. karakteri NUL (U+0000); ayar dosyası bunu saklayamaz, "
+                           "kutunun metnini yeniden yazın")
                 .arg(boxName)
                 .arg(nul + 1)
                 .toStdString());
@@ -36,8 +35,8 @@ std::string toAnsi(const QString& text, const QString& boxName)
     catch (const CodePage1254::UnmappableCharacter& e) {
         char32_t c = e.character();
         throw std::runtime_error(
-            QStringLiteral("The box \"%1\" holds the character \"%2\" (%3), which the "
-                           "settings file's Turkish code page (Windows-1254) cannot store")
+            QStringLiteral("\"%1\" kutusunda \"%2\" (%3) karakteri var; ayar dosyasının Türkçe kod sayfası "
+                           "(Windows-1254) bunu saklayamaz")
                 .arg(boxName, QString::fromUcs4(&c, 1), QString::fromStdString(UnicodeText::codePointName(c)))
                 .toStdString());
     }

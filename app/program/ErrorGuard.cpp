@@ -21,7 +21,7 @@ void reportException(std::exception_ptr error)
         text = QString::fromUtf8(e.what());
     }
     catch (...) {
-        text = QStringLiteral("Unexpected error");
+        text = QStringLiteral("Beklenmeyen hata");
     }
     Boxes::showError(withFullStop(text));
 }

@@ -1,5 +1,6 @@
 #include "app/program/GatewayCommand.h"
 
+#include "app/program/SettingsForCommand.h"
 #include "app/program/UserTableOffer.h"
 #include "gateways/GatewayCheck.h"
 #include "gateways/GatewaySettings.h"
@@ -20,29 +21,15 @@ constexpr int Failed = 1;
 constexpr std::chrono::milliseconds LockWaitForCheck{500};
 
 // Nothing after telling why, when the file is missing or cannot be read: the defaults
-// are no gateways of this site. The file is never created here.
+// are no gateways of this site.
 std::optional<GatewayCheckRequest> settingsRequest(const std::string& path, std::ostream& err)
 {
-    if (!fileExists(path)) {
-        err << "VelnorSet: ayar dosyası yok: " << path << std::endl;
+    std::unique_ptr<TVelnorSettings> settings = readSettingsForCommand(path, LockWait{LockWaitForCheck, {}}, err);
+    if (!settings) {
+        err << "VelnorSet: gateway'ler denenmedi" << std::endl;
         return std::nullopt;
     }
-    TVelnorSettings settings(path, TVelnorSettings::ReadOnly{});
-    settings.Waiting.Longest = LockWaitForCheck;
-    settings.Load();
-    if (settings.ReadWhileLocked)
-        err << "VelnorSet: uyarı: ayar dosyasını başka bir program kilitli tutuyordu, beklemeden okundu: " << path
-            << std::endl;
-    if (settings.ReadWithoutLock)
-        err << "VelnorSet: uyarı: ayar dosyası burada kilitlenemiyor, kilitsiz okundu: " << path << std::endl;
-    // The sentences after the lock's are the settings layer's own (English) reasons.
-    auto unread = settings.LoadProblems.begin() + static_cast<std::ptrdiff_t>(settings.lockNotes());
-    if (unread == settings.LoadProblems.end())
-        return gatewayRequest(settings);
-    err << "VelnorSet: ayar dosyası okunamadı, gateway'ler denenmedi: " << path << std::endl;
-    for (; unread != settings.LoadProblems.end(); ++unread)
-        err << "VelnorSet: (" << *unread << ")" << std::endl;
-    return std::nullopt;
+    return gatewayRequest(*settings);
 }
 
 } // namespace

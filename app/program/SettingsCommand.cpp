@@ -1,6 +1,6 @@
 #include "app/program/SettingsCommand.h"
 
-#include "platform/FileSystem.h"
+#include "app/program/SettingsForCommand.h"
 #include "settings/SettingHints.h"
 #include "settings/UntSettings.h"
 
@@ -20,17 +20,10 @@ std::string shortenedLine(const TVelnorSettings::ShortenedValue& value)
 
 int checkSettingsCommand(const std::string& settingsPath, std::ostream& out, std::ostream& err)
 {
-    if (!fileExists(settingsPath)) {
-        err << "VelnorSet: ayar dosyası yok: " << settingsPath << std::endl;
+    std::unique_ptr<TVelnorSettings> read = readSettingsForCommand(settingsPath, LockWait{}, err);
+    if (!read)
         return Hinted;
-    }
-    TVelnorSettings settings(settingsPath, TVelnorSettings::ReadOnly{});
-    settings.Load();
-    // A note about the lock alone does not make the values unread: they are checked all the same.
-    for (const std::string& problem : settings.LoadProblems)
-        err << "VelnorSet: " << problem << std::endl;
-    if (settings.LoadProblems.size() > settings.lockNotes())
-        return Hinted;
+    const TVelnorSettings& settings = *read;
     int lines = 0;
     for (const TVelnorSettings::ShortenedValue& value : settings.Shortened) {
         out << shortenedLine(value) << "\n";

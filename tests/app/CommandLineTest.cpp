@@ -168,8 +168,9 @@ TEST_F(CommandLine, ANameThatIsNoFileIsRefusedWithoutWaiting)
         std::string Err;
     } cases[] = {
         {[] { ASSERT_EQ(::mkfifo("user.db", 0600), 0); },
-         "VelnorSet: user.db bir adlandırılmış kanal (FIFO); dönüştürülemez.\n"},
-        {[] { fs::create_directory("user.db"); }, "VelnorSet: user.db bir klasör; dönüştürülemez.\n"},
+         "VelnorSet: user.db bir adlandırılmış kanal (FIFO), sıradan bir dosya değil; dönüştürülemez.\n"},
+        {[] { fs::create_directory("user.db"); },
+         "VelnorSet: user.db bir klasör, sıradan bir dosya değil; dönüştürülemez.\n"},
     };
     for (const auto& c : cases) {
         fs::remove("user.db");
@@ -390,8 +391,9 @@ TEST_F(CheckGateways, ASettingsFileHeldLockedIsReadAndSaidSoInTurkish)
     Outcome run = runProgram({"--check-gateways"}, {}, Program);
 
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Err, "VelnorSet: uyarı: ayar dosyasını başka bir program kilitli tutuyordu, beklemeden okundu: " +
-                           (Dir / "VelnorSet.ini").string() + "\n");
+    EXPECT_EQ(run.Err, "VelnorSet: uyarı: Ayar dosyası " + (Dir / "VelnorSet.ini").string() +
+                           " başka bir programda kilitliydi; beklenmeden okundu. O program dosyayı tam o sırada "
+                           "değiştiriyorduysa kaydetmeden önce değerleri denetleyin\n");
     EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')),
               "GW1 127.0.0.1:" + std::to_string(Server.port()) + ": başarılı: bağlantı, karşılama (220 pyftpdlib "
               "1.5.7 ready.); kullanıcı seçilmedi, giriş denenmedi");
@@ -408,7 +410,8 @@ TEST_F(CheckGateways, AUserTableThatIsNoFileIsRefusedWithoutWaiting)
 
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "VelnorSet: user.db: Is a named pipe (FIFO), not a regular file\n");
+    EXPECT_EQ(run.Err, "VelnorSet: Kullanıcı tablosu user.db açılmadı: bir adlandırılmış kanal (FIFO), sıradan bir "
+                       "dosya değil\n");
     EXPECT_EQ(fs::symlink_status("user.db").type(), fs::file_type::fifo);
 }
 

@@ -290,9 +290,9 @@ private slots:
         TfrmAyarMain window(place.files());
 
         QCOMPARE(boxes.texts(),
-                 QStringList{QStringLiteral("Another program kept the settings file %1 locked, so it was read "
-                                            "without waiting for it; if that program was changing it just "
-                                            "then, check the values before saving.")
+                 QStringList{QStringLiteral("Ayar dosyası %1 başka bir programda kilitliydi; beklenmeden "
+                                            "okundu. O program dosyayı tam o sırada değiştiriyorduysa "
+                                            "kaydetmeden önce değerleri denetleyin.")
                                  .arg(place.settingsPath())});
         QCOMPARE(counters(window), (QStringList{"20000", "300", "400"}));
         QVERIFY(holder.rewrite(fileWithCounters(20001, 300, 400).toStdString()));
@@ -377,8 +377,8 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(boxes.Shown.size(), 2, 20000);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
-        QCOMPARE(boxes.Shown[1].text, QStringLiteral("Unable to write to %1: Another program keeps it locked; "
-                                                     "nothing was saved.")
+        QCOMPARE(boxes.Shown[1].text, QStringLiteral("Unable to write to %1: başka bir program dosyayı kilitli "
+                                                     "tutuyor; hiçbir şey kaydedilmedi.")
                                           .arg(place.settingsPath()));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(fileBytes(place.settingsPath()), fileWithCounters(20000, 300, 400));
@@ -502,7 +502,7 @@ private slots:
         QCOMPARE(answers.Texts.size(), 2);
         QCOMPARE(answers.Texts[0], QStringLiteral("C EDI kodunu silmek istiyor musunuz?"));
         QCOMPARE(answers.Texts[1],
-                 QStringLiteral("TableUser: Row 'C' is no longer in the table; another program deleted it."));
+                 QStringLiteral("TableUser: 'C' satırı artık tabloda yok; başka bir program sildi."));
         QCOMPARE(storedUsers(db), (Users{{"A", "1", "1"}, {"E", "5", "5"}}));
         QTRY_COMPARE(gridRows(window), (QStringList{"A", "*E"}));
     }

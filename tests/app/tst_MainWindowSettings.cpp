@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].kind, Boxes::Kind::Error);
         QCOMPARE(boxes.Shown[1].text,
-                 QStringLiteral("Unable to write to %1: The file is read-only.").arg(place.settingsPath()));
+                 QStringLiteral("Unable to write to %1: dosya salt okunur.").arg(place.settingsPath()));
         QCOMPARE(boxNamed(window, "EditFTPSunucuIp_GW5")->text(), QStringLiteral("10.9.9.9"));
         QCOMPARE(fileBytes(place.settingsPath()), Fixture);
         // The operator makes the file writable and tries again.
@@ -227,10 +227,10 @@ private slots:
         QTest::newRow("line break") << "EditFTPSunucudakiAdi"
                                     << "out\nMessageCounter=1"
                                     << "\"Gönderilecek Dizin (CUSDEC)\""
-                                    << "line break";
+                                    << "satır sonu";
         QTest::newRow("NUL") << "EditFTPSunucuPort" << QStringLiteral("21") + QChar(0) + QStringLiteral("21")
                              << "\"Port\""
-                             << "NUL character (U+0000) at position 3";
+                             << "3. karakteri NUL (U+0000)";
     }
     void textTheFileCannotHoldIsRefusedNamingTheBox()
     {
@@ -273,9 +273,8 @@ private slots:
         click(window, "BitBtn1");
         QCOMPARE(boxes.Shown.size(), 2);
         QCOMPARE(boxes.Shown[1].text,
-                 QStringLiteral("The box \"Port\" holds a NUL character (U+0000) at position "
-                                "3, which the settings file cannot store; retype the box's "
-                                "text."));
+                 QStringLiteral("\"Port\" kutusunun 3. karakteri NUL (U+0000); ayar dosyası bunu saklayamaz, "
+                                "kutunun metnini yeniden yazın."));
     }
 
     // The boxes take 2047 characters, the longest value the file reads back whole.
@@ -309,14 +308,13 @@ private slots:
         QTest::addColumn<QString>("told");
         QTest::newRow("1 MiB inbox") << QByteArray("[Settings]\r\nAlinacakDizin=") + QByteArray(1048576, 'd')
                                      << "EditTCGBAlinacakDosya"
-                                     << "The value of Alınacak Dizin (CUSRES) is 1048576 characters long in the "
-                                        "settings file; the box holds its first 2047, and saving will store "
-                                        "that shortened value in its place.";
+                                     << "Alınacak Dizin (CUSRES) değeri ayar dosyasında 1048576 karakter; kutuda "
+                                        "ilk 2047 karakteri var ve kaydedince dosyaya bu kısaltılmış değer "
+                                        "yazılır.";
         QTest::newRow("GW3, one too many") << QByteArray("[Settings]\r\nFTPSunucuIp_GW3=") + QByteArray(2048, '3')
                                            << "EditFTPSunucuIp_GW3"
-                                           << "The value of GW3 is 2048 characters long in the settings file; "
-                                              "the box holds its first 2047, and saving will store that "
-                                              "shortened value in its place.";
+                                           << "GW3 değeri ayar dosyasında 2048 karakter; kutuda ilk 2047 "
+                                              "karakteri var ve kaydedince dosyaya bu kısaltılmış değer yazılır.";
     }
     void aValueLongerThanTheProgramReadsIsNamedAtStart()
     {
@@ -341,10 +339,10 @@ private slots:
         QTest::addColumn<QString>("reason");
 #ifndef Q_OS_WIN // no named pipes in a folder there
         QTest::newRow("FIFO") << "fifo"
-                              << "Is a named pipe (FIFO), not a regular file";
+                              << "bir adlandırılmış kanal (FIFO), sıradan bir dosya değil";
 #endif
         QTest::newRow("directory") << "directory"
-                                   << "Is a directory";
+                                   << "bir klasör, sıradan bir dosya değil";
     }
     void unusableFileIsToldAtStartAndSaveRefused()
     {
@@ -363,8 +361,8 @@ private slots:
         TfrmAyarMain window(place.files());
         CheckedGrid checkedGrid(window);
         QCOMPARE(boxes.texts(),
-                 QStringList{QStringLiteral("The settings file %1 is not used: %2. Its entries read "
-                                            "as their start values, and saving is refused.")
+                 QStringList{QStringLiteral("Ayar dosyası %1 kullanılmıyor: %2. Değerler başlangıç "
+                                            "değerleriyle okundu; kaydetmeye izin verilmez.")
                                  .arg(place.settingsPath(), reason)});
         QCOMPARE(boxNamed(window, "EditSyntaxIdentifier")->text(), QStringLiteral("UNOB"));
         QCOMPARE(boxNamed(window, "EditIncomingFileCounter")->text(), QStringLiteral("101"));
@@ -392,9 +390,9 @@ private slots:
         QCOMPARE(boxNamed(window, "EditTCGBAlinacakDosya")->text(), QStringLiteral("/gelen/İş"));
         QCOMPARE(boxNamed(window, "EditFTPSunucuIp_GW3")->text(), QStringLiteral("10.0.0.?"));
         QCOMPARE(boxes.texts(),
-                 QStringList{QStringLiteral("The value of FTPSunucuIp_GW3 holds the character \"Ж\" "
-                                            "(U+0416), which the Turkish code page (Windows-1254) "
-                                            "lacks; such a character reads as a question mark.")});
+                 QStringList{QStringLiteral("FTPSunucuIp_GW3 değeri Türkçe kod sayfasında (Windows-1254) "
+                                            "olmayan \"Ж\" (U+0416) karakterini içeriyor; bu karakter "
+                                            "soru işareti olarak okunur.")});
         QVERIFY(shownTable(window).active());
 
         boxNamed(window, "EditFTPSunucuIp_GW3")->setText(QStringLiteral("10.0.0.3"));
@@ -424,8 +422,8 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Unable to write to %1: Path not found.").arg(path)});
 #else
         QCOMPARE(boxes.texts(),
-                 QStringList{QStringLiteral("Unable to write to %1: Cannot create a file in the "
-                                            "folder %2: No such file or directory.")
+                 QStringList{QStringLiteral("Unable to write to %1: %2 klasöründe dosya oluşturulamıyor: "
+                                            "No such file or directory.")
                                  .arg(path, QString::fromStdString(place.path("no-such-directory")))});
 #endif
         QCOMPARE(boxNamed(window, "EditFTPSunucuIp")->text(), QString());

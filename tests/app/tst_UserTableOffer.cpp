@@ -164,8 +164,11 @@ private slots:
         QTest::addColumn<bool>("fifo");
         QTest::addColumn<QString>("reason");
         QTest::newRow("FIFO") << true
-                              << QStringLiteral("user.db: Is a named pipe (FIFO), not a regular file");
-        QTest::newRow("folder") << false << QStringLiteral("user.db: Is a directory");
+                              << QStringLiteral("Kullanıcı tablosu user.db açılmadı: bir adlandırılmış kanal "
+                                                "(FIFO), sıradan bir dosya değil");
+        QTest::newRow("folder") << false
+                                << QStringLiteral("Kullanıcı tablosu user.db açılmadı: bir klasör, sıradan bir "
+                                                  "dosya değil");
     }
     void aNameThatIsNoFileIsReportedAndTheWindowStillOpens()
     {

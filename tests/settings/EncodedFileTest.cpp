@@ -103,12 +103,12 @@ TEST_P(EncodedFile, CharacterTheCodePageLacksIsToldNotSilentlyReplaced)
     writeBytes(path, fileOf("[Settings]\r\nFTPSunucuIp_GW3=10.0.0.Ж\r\nFTPSunucuPort=ﬀ21\r\n"));
     TVelnorSettings s(path);
     s.Load();
-    const std::string lacks =
-        ", which the Turkish code page (Windows-1254) lacks; such a character reads as a question mark";
-    EXPECT_EQ(s.LoadProblems, (std::vector<std::string>{
-                                  "The value of FTPSunucuIp_GW3 holds the character \"Ж\" (U+0416)" + lacks,
-                                  "The value of FTPSunucuPort holds the character \"ﬀ\" (U+FB00)" + lacks,
-                              }));
+    const std::string lacks = " karakterini içeriyor; bu karakter soru işareti olarak okunur";
+    EXPECT_EQ(s.LoadProblems,
+              (std::vector<std::string>{
+                  "FTPSunucuIp_GW3 değeri Türkçe kod sayfasında (Windows-1254) olmayan \"Ж\" (U+0416)" + lacks,
+                  "FTPSunucuPort değeri Türkçe kod sayfasında (Windows-1254) olmayan \"ﬀ\" (U+FB00)" + lacks,
+              }));
     EXPECT_EQ(s.FTPSunucuIp_GW3, "10.0.0.?");
     EXPECT_EQ(s.FTPSunucuPort, "?21");
 }

@@ -35,7 +35,7 @@ class FileRefusal : public CreatedSettingsFile {};
 TEST_F(FileRefusal, ReadOnlyFileIsRefusedEvenForRoot)
 {
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(saveExpectingRefusal(path, "The file is read-only"), 0);
+    EXPECT_EQ(saveExpectingRefusal(path, "dosya salt okunur"), 0);
     expectUntouched();
 }
 
@@ -52,8 +52,7 @@ TEST_F(FileRefusal, DirectoryWithoutWriteAccessIsRefused)
         else {
             chmod(dir.path().c_str(), 0555);
         }
-        return saveExpectingRefusal(path, "Cannot create a file in the folder " + dir.path() +
-                                              ": Permission denied");
+        return saveExpectingRefusal(path, dir.path() + " klasöründe dosya oluşturulamıyor: Permission denied");
     });
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(code, 0);
@@ -72,9 +71,8 @@ TEST_F(FileRefusal, MissingFileInUnwritableDirectoryIsNotCreated)
             return 1;
         }
         catch (const SettingsError& e) {
-            return std::string(e.what()) == "Unable to write to " + path +
-                                                ": Cannot create a file in the folder " + dir.path() +
-                                                ": Permission denied"
+            return std::string(e.what()) == "Unable to write to " + path + ": " + dir.path() +
+                                                " klasöründe dosya oluşturulamıyor: Permission denied"
                        ? 0
                        : 2;
         }

@@ -79,7 +79,7 @@ protected:
 TEST_F(FileRefusalWin32, ReadOnlyAttributeIsRefusedAndKept)
 {
     ASSERT_TRUE(::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(saveMessage(path), "Unable to write to " + path + ": The file is read-only");
+    EXPECT_EQ(saveMessage(path), "Unable to write to " + path + ": dosya salt okunur");
     expectUntouched();
     EXPECT_TRUE(attributes() & FILE_ATTRIBUTE_READONLY);
 }

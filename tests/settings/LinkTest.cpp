@@ -53,8 +53,9 @@ constexpr uid_t Nobody = 65534;
 
 std::string nobodysLink(const std::string& folder)
 {
-    return "Is a symbolic link owned by nobody (user 65534) in a folder others can write to (" + folder +
-           "); such a link is followed only when it belongs to this user or to the folder's owner";
+    return "bir sembolik bağ; bağın sahibi nobody (kullanıcı 65534) ve bulunduğu klasöre (" + folder +
+           ") başkaları da yazabiliyor; böyle bir bağ yalnız bu kullanıcının ya da klasörün sahibinin olduğunda "
+           "izlenir";
 }
 
 struct Planted {
@@ -100,10 +101,10 @@ TEST_P(PlantedLink, IsFollowedOnlyWhenItsOwnerMayBeTrusted)
         EXPECT_EQ(readBytes(victim).substr(0, 32), "[Settings]\r\nFTPSunucuPort=2121\r\n");
     }
     else {
-        EXPECT_EQ(s.LoadProblems, std::vector<std::string>{"The settings file " + link +
-                                                           " is not used: " + nobodysLink(shared) +
-                                                           ". Its entries read as their start values, and "
-                                                           "saving is refused"});
+        EXPECT_EQ(s.LoadProblems, std::vector<std::string>{"Ayar dosyası " + link + " kullanılmıyor: " +
+                                                           nobodysLink(shared) +
+                                                           ". Değerler başlangıç değerleriyle okundu; "
+                                                           "kaydetmeye izin verilmez"});
         EXPECT_EQ(s.FTPSunucuPort, "2121");
         try {
             s.Save();
@@ -165,12 +166,11 @@ TEST(PlantedLinkOnTheWay, IsRefusedNamingThatLink)
     s.Load();
     ASSERT_EQ(s.LoadProblems.size(), 1u);
     EXPECT_EQ(s.LoadProblems[0],
-              "The settings file " + dir.file("VelnorSet.ini") +
-                  " is not used: Leads through the symbolic link " + dir.file("shared/planted") +
-                  ", owned by nobody (user 65534) in a folder others can write to (" + shared +
-                  "); such a link is followed only when it belongs to this user or to the "
-                  "folder's owner. Its entries read as their start values, and saving is "
-                  "refused");
+              "Ayar dosyası " + dir.file("VelnorSet.ini") + " kullanılmıyor: " + dir.file("shared/planted") +
+                  " sembolik bağından geçiyor; bağın sahibi nobody (kullanıcı 65534) ve bulunduğu klasöre (" +
+                  shared +
+                  ") başkaları da yazabiliyor; böyle bir bağ yalnız bu kullanıcının ya da klasörün sahibinin "
+                  "olduğunda izlenir. Değerler başlangıç değerleriyle okundu; kaydetmeye izin verilmez");
 }
 
 } // namespace

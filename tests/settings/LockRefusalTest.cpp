@@ -49,7 +49,7 @@ TEST_P(LockRefusal, ASaveIsRefusedWithTheReasonAndWithoutWaiting)
         settings.Waiting.Meanwhile = waitedForTheLock;
         settings.FTPSunucuIp = "10.9.9.9";
         const std::string expected =
-            "Unable to write to " + path + ": It cannot be locked here (" + reason() + "); nothing was saved";
+            "Unable to write to " + path + ": dosya burada kilitlenemiyor (" + reason() + "); hiçbir şey kaydedilmedi";
         try {
             settings.Save();
         }
@@ -71,8 +71,8 @@ TEST_P(LockRefusal, ALoadReadsTheFileAndSaysItCouldNotLockIt)
         settings.Waiting.Meanwhile = waitedForTheLock;
         settings.Load();
         const std::vector<std::string> expected = {
-            "The settings file " + path + " cannot be locked here (" + reason() +
-            "), so it was read without the lock; saving is refused while it cannot be locked"};
+            "Ayar dosyası " + path + " burada kilitlenemiyor (" + reason() +
+            "); kilitsiz okundu. Kilitlenemediği sürece kaydetmeye izin verilmez"};
         for (const std::string& problem : settings.LoadProblems)
             std::fprintf(stderr, "problem: %s\n", problem.c_str());
         // Not "another program holds it": the window would try again and again.

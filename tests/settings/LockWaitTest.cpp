@@ -41,9 +41,9 @@ TEST_F(LockWaits, ALoadThatMayNotWaitSaysItReadWithoutTheLock)
     EXPECT_TRUE(settings.ReadWhileLocked);
     ASSERT_EQ(settings.LoadProblems.size(), 1u);
     EXPECT_EQ(settings.LoadProblems[0],
-              "Another program kept the settings file " + path +
-                  " locked, so it was read without waiting for it; if that program was changing it just "
-                  "then, check the values before saving");
+              "Ayar dosyası " + path +
+                  " başka bir programda kilitliydi; beklenmeden okundu. O program dosyayı tam o sırada "
+                  "değiştiriyorduysa kaydetmeden önce değerleri denetleyin");
     EXPECT_EQ(settings.MessageCounter, 10000);
 }
 

@@ -51,8 +51,8 @@ TEST_P(NotARegularFile, IsToldNeverOpenedForReadingAndNeverReplaced)
 
     std::string seen = loadAndSaveInChild(path, dir.file("report"), false);
 
-    EXPECT_EQ(seen, "The settings file " + path + " is not used: " + GetParam().Reason +
-                        ". Its entries read as their start values, and saving is refused\n"
+    EXPECT_EQ(seen, "Ayar dosyası " + path + " kullanılmıyor: " + GetParam().Reason +
+                        ". Değerler başlangıç değerleriyle okundu; kaydetmeye izin verilmez\n"
                         "SyntaxIdentifier=UNOB\n"
                         "Unable to write to " +
                         path + ": " + GetParam().Reason);
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A FIFO blocks an open for reading until a writer comes: the program would hang.
         NotAFile{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
                  [](const struct stat& st) { return S_ISFIFO(st.st_mode); },
-                 "Is a named pipe (FIFO), not a regular file"},
+                 "bir adlandırılmış kanal (FIFO), sıradan bir dosya değil"},
         NotAFile{"Directory", [](const std::string& p) { fs::create_directory(p); },
-                 [](const struct stat& st) { return S_ISDIR(st.st_mode); }, "Is a directory"},
+                 [](const struct stat& st) { return S_ISDIR(st.st_mode); }, "bir klasör, sıradan bir dosya değil"},
         NotAFile{"Device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
                  [](const struct stat& st) { return S_ISCHR(st.st_mode); },
-                 "Is a device, not a regular file"}),
+                 "bir aygıt, sıradan bir dosya değil"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The file holds the transfer program's settings; this user may write it but not read it,
@@ -91,13 +91,13 @@ TEST(UnreadableFile, IsToldAndNeverReplacedByOneHoldingOnlyOurKeys)
 
     std::string seen = loadAndSaveInChild(path, dir.file("report"), true);
 
-    EXPECT_EQ(seen, "The settings file " + path +
-                        " cannot be read: Permission denied. Its entries read as their start values, and "
-                        "saving is refused until it can be read\n"
+    EXPECT_EQ(seen, "Ayar dosyası " + path +
+                        " okunamıyor: Permission denied. Değerler başlangıç değerleriyle okundu; dosya "
+                        "okunabilene dek kaydetmeye izin verilmez\n"
                         "SyntaxIdentifier=UNOB\n"
                         "Unable to write to " +
                         path +
-                        ": It cannot be read (Permission denied), and replacing it would lose what it holds");
+                        ": dosya okunamıyor (Permission denied); yerine yenisini yazmak içindekileri yok eder");
     chmod(path.c_str(), 0600);
     EXPECT_EQ(readBytes(path), held);
 }

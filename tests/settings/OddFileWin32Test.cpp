@@ -20,12 +20,12 @@ TEST(NotARegularFileWin32, FolderIsToldAndNeverReplaced)
     std::filesystem::create_directory(pathFromUtf8(path));
 
     EXPECT_EQ(loadAndSave(path),
-              "The settings file " + path +
-                  " is not used: Is a directory. Its entries read as their start values, and "
-                  "saving is refused\n"
+              "Ayar dosyası " + path +
+                  " kullanılmıyor: bir klasör, sıradan bir dosya değil. Değerler başlangıç değerleriyle "
+                  "okundu; kaydetmeye izin verilmez\n"
                   "SyntaxIdentifier=UNOB\n"
                   "Unable to write to " +
-                  path + ": Is a directory");
+                  path + ": bir klasör, sıradan bir dosya değil");
     EXPECT_TRUE(std::filesystem::is_directory(pathFromUtf8(path)));
 }
 
@@ -44,17 +44,17 @@ TEST(UnreadableFileWin32, FileHeldWithoutReadSharingIsToldAndNeverReplaced)
     std::string seen = loadAndSave(path);
     ::CloseHandle(holder);
 
-    const std::string told = "The settings file " + path + " cannot be read: ";
+    const std::string told = "Ayar dosyası " + path + " okunamıyor: ";
     const std::string tail =
-        ". Its entries read as their start values, and saving is refused until it can be "
-        "read\nSyntaxIdentifier=UNOB\nUnable to write to " +
-        path + ": It cannot be read (";
+        ". Değerler başlangıç değerleriyle okundu; dosya okunabilene dek kaydetmeye izin "
+        "verilmez\nSyntaxIdentifier=UNOB\nUnable to write to " +
+        path + ": dosya okunamıyor (";
     ASSERT_EQ(seen.substr(0, told.size()), told) << seen;
     std::size_t reasonEnd = seen.find(tail);
     ASSERT_NE(reasonEnd, std::string::npos) << seen;
     const std::string reason = seen.substr(told.size(), reasonEnd - told.size());
     EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(seen.substr(reasonEnd + tail.size()), reason + "), and replacing it would lose what it holds");
+    EXPECT_EQ(seen.substr(reasonEnd + tail.size()), reason + "); yerine yenisini yazmak içindekileri yok eder");
     EXPECT_EQ(readBytes(path), held);
 }
 

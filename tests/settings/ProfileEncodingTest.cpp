@@ -75,8 +75,7 @@ TEST(ProfileFileBytes, Utf16OfOddLengthIsRefusedWithTheReason)
     }
     catch (const SettingsError& e) {
         EXPECT_STREQ(e.what(),
-                     "It is marked as UTF-16 text, but its length is odd (13 bytes), so it may have been cut "
-                     "short");
+                     "dosya UTF-16 metin olarak işaretli ama uzunluğu tek sayı (13 bayt); kesilmiş olabilir");
     }
 }
 
@@ -101,25 +100,28 @@ TEST_P(ValueIntoCodePage, ReadsAsTheCodePageOrSaysWhatItCannotHold)
     }
 }
 
-const std::string Lacks =
-    ", which the Turkish code page (Windows-1254) lacks; such a character reads as a question mark";
+std::string lacks(const std::string& character)
+{
+    return "Türkçe kod sayfasında (Windows-1254) olmayan " + character +
+           " karakterini içeriyor; bu karakter soru işareti olarak okunur";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ValueIntoCodePage,
     ::testing::Values(
         ValueCase{"turkish_letters", "/gönderilen/İşĞ€", "/g\xF6nderilen/\xDD\xFE\xD0\x80", std::nullopt},
         ValueCase{"code_page_holes", "\xC2\x81\xC2\x9D", "\x81\x9D", std::nullopt},
-        ValueCase{"cyrillic", "10.0.0.Ж", "10.0.0.?", "holds the character \"Ж\" (U+0416)" + Lacks},
-        ValueCase{"first_is_named", "a😀bЖ", "a?b?", "holds the character \"😀\" (U+1F600)" + Lacks},
-        ValueCase{"icelandic_eth_is_no_turkish_g", "ð", "?", "holds the character \"ð\" (U+00F0)" + Lacks},
-        ValueCase{"half_a_pair", "a\xED\xA0\x80", "a?", "holds the character U+D800" + Lacks},
-        ValueCase{"control", "\xC2\x85", "?", "holds the character U+0085" + Lacks},
+        ValueCase{"cyrillic", "10.0.0.Ж", "10.0.0.?", lacks("\"Ж\" (U+0416)")},
+        ValueCase{"first_is_named", "a😀bЖ", "a?b?", lacks("\"😀\" (U+1F600)")},
+        ValueCase{"icelandic_eth_is_no_turkish_g", "ð", "?", lacks("\"ð\" (U+00F0)")},
+        ValueCase{"half_a_pair", "a\xED\xA0\x80", "a?", lacks("U+D800")},
+        ValueCase{"control", "\xC2\x85", "?", lacks("U+0085")},
         ValueCase{"not_utf8",
                   "a\xFF"
                   "b\xC3",
-                  "a?b?", "holds bytes that are not UTF-8 text; each reads as a question mark"},
+                  "a?b?", "UTF-8 olmayan baytlar içeriyor; her biri soru işareti olarak okunur"},
         ValueCase{"overlong", "\xC0\xAF", "??",
-                  "holds bytes that are not UTF-8 text; each reads as a question mark"}),
+                  "UTF-8 olmayan baytlar içeriyor; her biri soru işareti olarak okunur"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ValueIntoCodePage, FileWithoutMarkPassesBytesAsTheyAre)

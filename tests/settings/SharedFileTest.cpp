@@ -178,7 +178,7 @@ TEST_F(SharedFile, SaveGivesUpOnALockThatIsNeverReleasedAndWritesNothing)
     std::thread save = saveInBackground(settings);
     save.join();
     EXPECT_EQ(saveError,
-              "Unable to write to " + path + ": Another program keeps it locked; nothing was saved");
+              "Unable to write to " + path + ": başka bir program dosyayı kilitli tutuyor; hiçbir şey kaydedilmedi");
     EXPECT_EQ(readBytes(path), start);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"VelnorSet.ini"});
 }

@@ -60,7 +60,7 @@ TEST(SharingWithTheTransferProgram, WriterIgnoringTheLockLossIsReported)
     RecordProperty("lost", round.lost());
     for (const std::string& message : round.FailureMessages)
         EXPECT_EQ(message,
-                  "Unable to write to " + ini + ": Another program kept changing it; nothing was saved");
+                  "Unable to write to " + ini + ": başka bir program dosyayı durmadan değiştirdi; hiçbir şey kaydedilmedi");
     const std::string bytes = readBytes(ini);
     for (const char* key : CounterKeys)
         EXPECT_NE(bytes.find(std::string("\r\n") + key), std::string::npos) << key << " missing";

@@ -60,11 +60,11 @@ TEST_P(PlantedTableLink, IsRefusedInAFolderOthersCanWriteTo)
 
     if (GetParam().Refused) {
         EXPECT_EQ(error,
-                  "The user table user.db is not opened: Is a symbolic link owned by nobody (user 65534) "
-                  "in a folder others can write to (" +
+                  "Kullanıcı tablosu user.db açılmadı: bir sembolik bağ; bağın sahibi nobody (kullanıcı 65534) "
+                  "ve bulunduğu klasöre (" +
                       (dir.path() / "shared").string() +
-                      "); such a link is followed only when it belongs to this user or to the folder's "
-                      "owner");
+                      ") başkaları da yazabiliyor; böyle bir bağ yalnız bu kullanıcının ya da klasörün sahibinin "
+                      "olduğunda izlenir");
         EXPECT_FALSE(table.active());
     }
     else {

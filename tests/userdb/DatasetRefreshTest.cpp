@@ -206,8 +206,8 @@ TEST_F(DatasetRefreshTest, KeyStoredAsBlobMeanwhileIsReportedAndTheListStays)
     executeSql(Dir / "user.db", "INSERT INTO user VALUES (X'0041', 'blobkey', 'm')");
     EXPECT_EQ(
         errorOf([&] { table.refresh(); }),
-        "TableUser: The row of table 'user' whose EDIKODU is X'0041' stores it as binary data, not as text;"
-        " correct that row with another program");
+        "TableUser: 'user' tablosunun EDIKODU değeri X'0041' olan satırı bu değeri metin olarak değil ikili "
+        "veri olarak saklıyor; o satırı başka bir programla düzeltin");
     EXPECT_EQ(shownCodes(table), Codes{"A"});
     EXPECT_EQ(table.State(), DatasetState::Browse);
 }

@@ -94,7 +94,7 @@ TEST_F(ReplacedFile, AnEditedRowTheNewFileLacksIsReportedAndStaysPending)
     replaceByRename({"B", "C"});
 
     EXPECT_EQ(errorOf([&] { Table.Post(); }),
-              "TableUser: Row 'A' is no longer in the table; another program deleted it");
+              "TableUser: 'A' satırı artık tabloda yok; başka bir program sildi");
     EXPECT_EQ(Table.State(), DatasetState::Edit);
     EXPECT_EQ(Table.FieldAsString("EDISIFRESI"), "typed");
     EXPECT_EQ(storedUsers(Dir / "user.db.old")[0].EdiSifresi, "ftp-A");

@@ -180,7 +180,7 @@ TEST_F(DatasetStoreTest, StoringARowAnotherProgramDeletedFailsAndKeepsTheChanges
     Table.setFieldValue("MESAJSIFRESI", "new");
     executeSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
     EXPECT_EQ(errorOf([&] { Table.Post(); }),
-              "TableUser: Row 'A' is no longer in the table; another program deleted it");
+              "TableUser: 'A' satırı artık tabloda yok; başka bir program sildi");
     EXPECT_EQ(Table.State(), DatasetState::Edit);
     EXPECT_EQ(Table.FieldAsString("MESAJSIFRESI"), "new");
 }
@@ -191,7 +191,7 @@ TEST_F(DatasetStoreTest, EditingARowAnotherProgramDeletedIsRefused)
     Table.Open();
     executeSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'A'");
     EXPECT_EQ(errorOf([&] { Table.Edit(); }),
-              "TableUser: Row 'A' is no longer in the table; another program deleted it");
+              "TableUser: 'A' satırı artık tabloda yok; başka bir program sildi");
     EXPECT_EQ(Table.State(), DatasetState::Browse);
 }
 
@@ -202,7 +202,7 @@ TEST_F(DatasetStoreTest, DeletingARowAnotherProgramDeletedReportsItAndDropsIt)
     Table.Next();
     executeSql(Dir / "user.db", "DELETE FROM user WHERE EDIKODU = 'B'");
     EXPECT_EQ(errorOf([&] { Table.Delete(); }),
-              "TableUser: Row 'B' is no longer in the table; another program deleted it");
+              "TableUser: 'B' satırı artık tabloda yok; başka bir program sildi");
     EXPECT_EQ(shownCodes(Table), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(Table.FieldAsString("EDIKODU"), "C");
 }

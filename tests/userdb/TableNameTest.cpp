@@ -43,8 +43,9 @@ TEST(TableName, AnythingButAFileIsRefusedByEveryReaderWithoutWaiting)
             TempWorkDir dir;
             odd.Make();
             const fs::file_type kind = fs::symlink_status("user.db").type();
-            const std::string expected = "user.db: " + notAFileReason("user.db");
-            ASSERT_NE(expected, "user.db: ");
+            const std::string reason = notAFileReason("user.db");
+            ASSERT_NE(reason, "");
+            const std::string expected = "Kullanıcı tablosu user.db açılmadı: " + reason;
 
             // In a child ended by its alarm: a reader that waits on the FIFO never returns.
             int exitCode = inChild([&] {
