@@ -142,7 +142,7 @@ build_qt() {
   local work="$cache/work/qtbase-$qt_version"
   fetch_source qt6-base "$qt_version" "$work"
   local started=$SECONDS
-  log "building qtbase $qt_version for MinGW-w64 into $prefix (40-70 minutes on 2 cores)"
+  log "building qtbase $qt_version for MinGW-w64 into $prefix (about 20 minutes on an idle 2-core machine)"
   # An interrupted build of the same options goes on where it stopped: it is most of an hour.
   if [ "$(cat "$work/build/.velnor-options" 2>/dev/null)" != "$prefix" ]; then
     rm -rf "$work/build" "$prefix" && mkdir -p "$work/build"

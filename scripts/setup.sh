@@ -15,11 +15,11 @@ run_packages=(cmake g++ ninja-build pkg-config qt6-base-dev libcurl4-openssl-dev
               fonts-dejavu-core xvfb xauth x11vnc xdotool imagemagick)
 # Testing adds: GoogleTest and Google Benchmark, pxlib (the Paradox oracle), X tools and fonts for the
 # end-to-end tests, the package's checkers, clang for the fuzz targets, pyftpdlib for the gateway
-# check, the Turkish locale, and what the Windows build and its tests under Wine use (its tool chain
+# check, iproute2 (the loopback of the name lookup test's private network), the Turkish locale, and what the Windows build and its tests under Wine use (its tool chain
 # is scripts/setup-windows.sh's).
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev libx11-dev pxlib-dev fonts-liberation2
                time desktop-file-utils appstream dpkg-dev file lintian g++-mingw-w64-x86-64-posix wine64 nsis
-               osslsigncode openssl util-linux clang-14 libclang-rt-14-dev python3-pyftpdlib python3-openssl locales)
+               osslsigncode openssl util-linux iproute2 clang-14 libclang-rt-14-dev python3-pyftpdlib python3-openssl locales)
 packages=("${run_packages[@]}")
 [ "$mode" = all ] && packages+=("${test_packages[@]}")
 
