@@ -53,7 +53,6 @@ bool nameLeadsTo(int folder, const std::string& name, int fd)
 
 std::string procName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-
 // Nothing was done yet: the table is as it was.
 [[noreturn]] void refuseSwapped(const std::string& path) { throw FileError(FolderChanged(path).leftAsItWas()); }
 
